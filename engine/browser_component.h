@@ -1,0 +1,74 @@
+#pragma once
+// The browser component a window hosts: the operations the window asks of
+// it and the events it raises back. Only engine/ knows what is behind it.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <sigc++/signal.h>
+
+namespace Gtk {
+class Widget;
+}
+
+namespace tarvenna::engine {
+
+// Every operation reports its failure as this one type.
+class ComponentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The component's own automation object: what a component that asked for a
+// new window receives as the browser of that window. Opaque to the window.
+class AutomationObject {
+ public:
+  virtual ~AutomationObject() = default;
+};
+
+class BrowserComponent {
+ public:
+  virtual ~BrowserComponent() = default;
+
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Refresh() = 0;
+  virtual void Stop() = 0;
+  virtual void GoHome() = 0;
+  virtual void Navigate(const std::string& address) = 0;
+
+  // The name of the current page: its title, or its address when it has
+  // none; "" before any page.
+  virtual std::string LocationName() const = 0;
+  // The address of the current page; "" before any page.
+  virtual std::string LocationURL() const = 0;
+
+  virtual bool RegisterAsBrowser() const = 0;
+  virtual void SetRegisterAsBrowser(bool top_level) = 0;
+
+  virtual std::shared_ptr<AutomationObject> Object() = 0;
+
+  // The widget that shows the pages, for the window to place.
+  virtual Gtk::Widget& Widget() = 0;
+
+  // Progress in the component's own units (see the implementation).
+  sigc::signal<void(std::int32_t progress, std::int32_t progress_max)> ProgressChange;
+  sigc::signal<void()> DownloadBegin;
+  sigc::signal<void()> DownloadComplete;
+  sigc::signal<void(std::string text)> TitleChange;
+  // A page asks for a new window. The handler puts the new window's
+  // component object into pp_disp; setting cancel refuses the request.
+  sigc::signal<void(std::shared_ptr<AutomationObject>& pp_disp, bool& cancel)> NewWindow2;
+};
+
+// Makes the component of each new window. A component made while another
+// component is raising NewWindow2 belongs to the window being asked for.
+class ComponentFactory {
+ public:
+  virtual ~ComponentFactory() = default;
+  virtual std::unique_ptr<BrowserComponent> CreateComponent() = 0;
+};
+
+}  // namespace tarvenna::engine

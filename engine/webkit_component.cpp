@@ -1,0 +1,255 @@
+#include "engine/webkit_component.h"
+
+#include <gtkmm/widget.h>
+#include <webkit2/webkit2.h>
+
+#include "engine/address.h"
+#include "engine/messages.h"
+#include "engine/webkit_engine.h"
+#include "toolkit/failure.h"
+
+namespace tarvenna::engine {
+
+// What a component hands out as its own automation object: the view that
+// WebKit accepts as the browser of a requested window.
+class ViewObject final : public AutomationObject {
+ public:
+  ViewObject(WebKitWebView* view, WebKitComponent* component) : view(view), component(component) {}
+  WebKitWebView* const view;
+  WebKitComponent* component;  // cleared when the component goes
+};
+
+namespace {
+
+// document.title, asked in a world of our own so that page scripts cannot
+// change the answer.
+constexpr const char* kBarrierScript = "document.title";
+constexpr const char* kBarrierWorld = "tarvenna";
+// Each barrier is one round trip to the web process; a title that still
+// differs after this many is taken as it stands.
+constexpr unsigned kMaxBarriers = 3;
+
+struct BarrierCall {
+  std::weak_ptr<ViewObject> owner;
+  unsigned barrier;
+};
+
+std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+
+}  // namespace
+
+struct WebKitComponent::Trampolines {
+  static WebKitComponent* Of(gpointer self) { return static_cast<WebKitComponent*>(self); }
+
+  static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    toolkit::FromC([&] {
+      switch (event) {
+        case WEBKIT_LOAD_STARTED: Of(self)->LoadStarted(); break;
+        case WEBKIT_LOAD_COMMITTED: Of(self)->LoadCommitted(); break;
+        case WEBKIT_LOAD_FINISHED: Of(self)->LoadFinished(); break;
+        case WEBKIT_LOAD_REDIRECTED: break;
+      }
+    });
+  }
+  static void Title(GObject*, GParamSpec*, gpointer self) {
+    toolkit::FromC([&] { Of(self)->TitleNotified(); });
+  }
+  static void Progress(GObject*, GParamSpec*, gpointer self) {
+    toolkit::FromC([&] { Of(self)->ProgressNotified(); });
+  }
+  static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
+    GtkWidget* view = nullptr;
+    toolkit::FromC([&] { view = static_cast<GtkWidget*>(Of(self)->CreateRequested()); });
+    return view;
+  }
+  static void Barrier(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BarrierCall> call(static_cast<BarrierCall*>(data));
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string title;
+    bool have_title = false;
+    if (value) {
+      if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        title = OrEmpty(text);
+        g_free(text);
+        have_title = true;
+      }
+      g_object_unref(value);
+    }
+    if (error) g_error_free(error);
+    // Cancelled or not: only a living component is told.
+    auto owner = call->owner.lock();
+    if (!owner || !owner->component) return;
+    toolkit::FromC([&] { owner->component->BarrierPassed(call->barrier, have_title ? &title : nullptr); });
+  }
+};
+
+WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
+    : engine_(engine),
+      view_(nullptr),
+      widget_(nullptr),
+      cancellable_(g_cancellable_new()),
+      awaiting_handover_(related != nullptr) {
+  GtkWidget* view = related ? webkit_web_view_new_with_related_view(related)
+                            : webkit_web_view_new_with_context(engine.Context());
+  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+  widget_ = Glib::wrap(GTK_WIDGET(view_));
+  object_ = std::make_shared<ViewObject>(view_, this);
+
+  g_signal_connect(view_, "load-changed", G_CALLBACK(Trampolines::LoadChanged), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
+  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
+  g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
+}
+
+WebKitComponent::~WebKitComponent() {
+  object_->component = nullptr;
+  engine_.Forget(this);
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // Closing the window closes its page too.
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  g_object_unref(view_);
+}
+
+void WebKitComponent::GoBack() {
+  if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
+  webkit_web_view_go_back(view_);
+}
+
+void WebKitComponent::GoForward() {
+  if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
+  webkit_web_view_go_forward(view_);
+}
+
+void WebKitComponent::Refresh() { webkit_web_view_reload(view_); }
+
+void WebKitComponent::Stop() { webkit_web_view_stop_loading(view_); }
+
+void WebKitComponent::GoHome() {
+  if (awaiting_handover_) {
+    home_deferred_ = true;
+    return;
+  }
+  webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str());
+}
+
+void WebKitComponent::Navigate(const std::string& address) {
+  webkit_web_view_load_uri(view_, LoadableAddress(address).c_str());
+}
+
+std::string WebKitComponent::LocationName() const {
+  const char* title = webkit_web_view_get_title(view_);
+  if (title && *title) return title;
+  return LocationURL();
+}
+
+std::string WebKitComponent::LocationURL() const { return OrEmpty(webkit_web_view_get_uri(view_)); }
+
+std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
+
+void WebKitComponent::EndHandover(bool accepted) {
+  if (!awaiting_handover_) return;
+  awaiting_handover_ = false;
+  const bool go_home = home_deferred_ && !accepted;
+  home_deferred_ = false;
+  if (go_home) GoHome();
+}
+
+// WebKit reports a load interrupted by a newer one (or by Stop) finished
+// before the newer one starts; a page's DownloadComplete that is still
+// waiting for its title must come out now, before the next DownloadBegin.
+void WebKitComponent::LoadStarted() {
+  if (complete_pending_) Settle();
+  committed_ = false;
+  title_raised_ = false;
+  last_percent_ = -1;
+  DownloadBegin();
+}
+
+void WebKitComponent::LoadCommitted() {
+  committed_ = true;
+  title_raised_ = false;
+}
+
+// WebKit tells a page's title only after it says the load finished, yet the
+// window names itself after the page at DownloadComplete. Asking the web
+// process a question and waiting for its answer lets every notification it
+// sent before (the title among them) arrive first.
+void WebKitComponent::LoadFinished() {
+  complete_pending_ = true;
+  awaiting_title_ = false;
+  barriers_sent_ = 0;
+  SendBarrier();
+}
+
+void WebKitComponent::SendBarrier() {
+  ++barrier_;
+  ++barriers_sent_;
+  webkit_web_view_evaluate_javascript(view_, kBarrierScript, -1, kBarrierWorld, nullptr, cancellable_,
+                                      Trampolines::Barrier, new BarrierCall{object_, barrier_});
+}
+
+void WebKitComponent::BarrierPassed(unsigned barrier, const std::string* page_title) {
+  if (!complete_pending_ || barrier != barrier_) return;
+  const bool title_known = !page_title || page_title->empty() ||
+                           *page_title == OrEmpty(webkit_web_view_get_title(view_));
+  if (title_known || barriers_sent_ >= kMaxBarriers) {
+    Settle();
+    return;
+  }
+  // The page has a title that WebKit has not told yet: take it from the
+  // notification, or ask once more.
+  awaiting_title_ = true;
+  SendBarrier();
+}
+
+void WebKitComponent::TitleNotified() {
+  title_raised_ = true;
+  TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
+  if (awaiting_title_ && complete_pending_) Settle();
+}
+
+// The window follows each shown page through TitleChange, also a page
+// without a title, whose empty title WebKit does not tell when the page
+// before it had none either.
+void WebKitComponent::Settle() {
+  complete_pending_ = false;
+  awaiting_title_ = false;
+  ++barrier_;
+  if (committed_ && !title_raised_) {
+    title_raised_ = true;
+    TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
+  }
+  DownloadComplete();
+}
+
+void WebKitComponent::ProgressNotified() {
+  const double estimate = webkit_web_view_get_estimated_load_progress(view_);
+  const auto percent = static_cast<std::int32_t>(estimate * 100.0 + 0.5);
+  if (percent == last_percent_) return;
+  last_percent_ = percent;
+  ProgressChange(percent, 100);
+}
+
+void* WebKitComponent::CreateRequested() {
+  WebKitEngine::NewWindowScope scope(engine_, view_);
+  std::shared_ptr<AutomationObject> pp_disp;
+  bool cancel = false;
+  NewWindow2(pp_disp, cancel);
+  auto* target = dynamic_cast<ViewObject*>(pp_disp.get());
+  WebKitComponent* chosen = nullptr;
+  if (!cancel && target && target->component) {
+    for (WebKitComponent* born : scope.Born())
+      if (born == target->component) chosen = born;
+  }
+  for (WebKitComponent* born : scope.Born()) born->EndHandover(born == chosen);
+  // WebKit takes the returned view without a reference of its own; the new
+  // window's component keeps it.
+  return chosen ? chosen->view_ : nullptr;
+}
+
+}  // namespace tarvenna::engine

@@ -1,0 +1,67 @@
+#pragma once
+// The WebKit side of the browser: one web context for the whole process,
+// and the factory that gives each window its own component.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/browser_component.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::engine {
+
+class WebKitComponent;
+
+struct EngineSettings {
+  // The component's home page. The program keeps the bundled start page;
+  // tests point it at their own server.
+  std::string home_address;
+};
+
+// The bundled start page, served from inside the program.
+EngineSettings DefaultEngineSettings();
+
+class WebKitEngine final : public ComponentFactory {
+ public:
+  explicit WebKitEngine(EngineSettings settings = DefaultEngineSettings());
+  ~WebKitEngine() override;
+  WebKitEngine(const WebKitEngine&) = delete;
+  WebKitEngine& operator=(const WebKitEngine&) = delete;
+
+  std::unique_ptr<BrowserComponent> CreateComponent() override;
+
+  const std::string& HomeAddress() const { return settings_.home_address; }
+  WebKitWebContext* Context() const { return context_; }
+
+  // While a component asks its window for a new one, every component made
+  // belongs to the requested window, so it must be WebKit's related view of
+  // the asking one. The scope records them for the hand-over.
+  class NewWindowScope {
+   public:
+    NewWindowScope(WebKitEngine& engine, WebKitWebView* asking);
+    ~NewWindowScope();
+    NewWindowScope(const NewWindowScope&) = delete;
+    NewWindowScope& operator=(const NewWindowScope&) = delete;
+    const std::vector<WebKitComponent*>& Born() const { return born_; }
+
+   private:
+    friend class WebKitEngine;
+    WebKitEngine& engine_;
+    WebKitWebView* asking_;
+    std::vector<WebKitComponent*> born_;
+    NewWindowScope* outer_;
+  };
+
+  // A component that goes away before the hand-over leaves the scope.
+  void Forget(WebKitComponent* component);
+
+ private:
+  EngineSettings settings_;
+  WebKitWebContext* context_;
+  NewWindowScope* scope_ = nullptr;
+};
+
+}  // namespace tarvenna::engine

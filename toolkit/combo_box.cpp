@@ -1,0 +1,55 @@
+#include "toolkit/combo_box.h"
+
+#include <stdexcept>
+
+#include <gtkmm/entry.h>
+
+#include "toolkit/keys.h"
+#include "toolkit/style.h"
+
+namespace tarvenna::toolkit {
+
+ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
+  get_style_context()->add_class(kAddressBoxClass);
+  Gtk::Entry* entry = get_entry();
+  entry->set_activates_default(false);
+  entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
+  signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
+}
+
+Glib::ustring ComboBox::Text() const { return get_entry()->get_text(); }
+
+void ComboBox::SetText(const Glib::ustring& text) { get_entry()->set_text(text); }
+
+std::int16_t ComboBox::ListCount() const { return count_; }
+
+Glib::ustring ComboBox::List(std::int16_t index) const {
+  if (index < 0 || index >= count_) throw std::out_of_range("address list index");
+  auto model = get_model();
+  auto row = model->children()[static_cast<unsigned>(index)];
+  Glib::ustring text;
+  row.get_value(get_entry_text_column(), text);
+  return text;
+}
+
+void ComboBox::AddItem(const Glib::ustring& text) {
+  if (count_ >= kMaxEntries) return;
+  append(text);
+  ++count_;
+}
+
+bool ComboBox::OnKeyPress(GdkEventKey* event) {
+  KeyDown(KeyCode(event->keyval), ShiftState(event->state));
+  return false;
+}
+
+// GTK says "changed" on every keystroke and whenever code sets the text;
+// only a chosen row makes an entry active. Letting go of it at once makes
+// the next choice of the same row a change again.
+void ComboBox::OnChanged() {
+  if (get_active_row_number() < 0) return;
+  set_active(-1);
+  Click();
+}
+
+}  // namespace tarvenna::toolkit

@@ -1,0 +1,69 @@
+#include "toolkit/failure.h"
+
+#include <glibmm/exception.h>
+#include <glibmm/exceptionhandler.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace tarvenna::toolkit {
+namespace {
+
+// Until the program installs its dialog, a failure still must not pass
+// silently: say it and end.
+void LastResort(std::exception_ptr failure) {
+  std::fprintf(stderr, "tarvenna: %s\n", FailureText(failure));
+  std::_Exit(1);
+}
+
+FailureReport& Current() {
+  static FailureReport report = LastResort;
+  return report;
+}
+
+// gtkmm catches what a C++ signal handler throws before it reaches C;
+// route those to the same report as everything else.
+void FromGlibmm() {
+  ReportFailure(std::current_exception());
+}
+
+[[maybe_unused]] const bool glibmm_hooked = [] {
+  Glib::add_exception_handler(sigc::ptr_fun(&FromGlibmm));
+  return true;
+}();
+
+}  // namespace
+
+FailureReport SetFailureReport(FailureReport report) {
+  FailureReport previous = std::move(Current());
+  Current() = report ? std::move(report) : FailureReport(LastResort);
+  return previous;
+}
+
+void ReportFailure(std::exception_ptr failure) noexcept {
+  try {
+    FailureReport report = Current();
+    report(failure);
+  } catch (...) {
+    LastResort(std::current_exception());
+  }
+}
+
+const char* FailureText(std::exception_ptr failure) noexcept {
+  static thread_local std::string text;
+  try {
+    if (failure) std::rethrow_exception(failure);
+    text = "unknown failure";
+  } catch (const Glib::Exception& e) {
+    text = e.what();
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+    text = "unknown failure";
+  }
+  return text.c_str();
+}
+
+}  // namespace tarvenna::toolkit

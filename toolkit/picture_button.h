@@ -1,0 +1,32 @@
+#pragma once
+// A push button that shows a picture, centred, with its text beneath it;
+// without a picture it shows its text alone. No access key, never the
+// window's default button.
+
+#include <glibmm/ustring.h>
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/button.h>
+#include <gtkmm/drawingarea.h>
+
+namespace tarvenna::toolkit {
+
+class PictureButton final : public Gtk::Button {
+ public:
+  PictureButton(const Glib::ustring& text, Glib::RefPtr<Gdk::Pixbuf> picture);
+
+  const Glib::ustring& Text() const { return face_.text; }
+  const Glib::RefPtr<Gdk::Pixbuf>& Picture() const { return face_.picture; }
+
+ private:
+  // The face asks for no space, so the button keeps exactly the rectangle
+  // it is given; it draws the text over the picture's transparent margin
+  // where the two meet.
+  struct Face final : Gtk::DrawingArea {
+    Glib::ustring text;
+    Glib::RefPtr<Gdk::Pixbuf> picture;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  };
+  Face face_;
+};
+
+}  // namespace tarvenna::toolkit

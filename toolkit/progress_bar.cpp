@@ -1,0 +1,34 @@
+#include "toolkit/progress_bar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/style.h"
+
+namespace tarvenna::toolkit {
+
+ProgressBar::ProgressBar() {
+  get_style_context()->add_class(kProgressBarClass);
+  Repaint();
+}
+
+void ProgressBar::SetMax(float max) {
+  if (std::isnan(max)) return;
+  max_ = std::max(max, min_);
+  value_ = std::min(value_, max_);
+  Repaint();
+}
+
+void ProgressBar::SetValue(float value) {
+  if (std::isnan(value)) return;
+  value_ = std::clamp(value, min_, max_);
+  Repaint();
+}
+
+void ProgressBar::Repaint() {
+  const double span = static_cast<double>(max_) - min_;
+  const double fraction = span > 0 ? (static_cast<double>(value_) - min_) / span : 0.0;
+  if (fraction != get_fraction()) set_fraction(fraction);
+}
+
+}  // namespace tarvenna::toolkit

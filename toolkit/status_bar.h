@@ -1,0 +1,30 @@
+#pragma once
+// A status bar with panels, or, in single-text mode, one text across its
+// whole width. Made with one empty panel.
+
+#include <glibmm/ustring.h>
+#include <gtkmm/box.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/label.h>
+
+namespace tarvenna::toolkit {
+
+class StatusBar final : public Gtk::Box {
+ public:
+  StatusBar();
+
+  bool SingleText() const { return single_text_; }
+  void SetSingleText(bool single);
+
+  const Glib::ustring& Text() const { return text_; }
+  void SetText(const Glib::ustring& text);
+
+ private:
+  bool single_text_ = false;
+  Glib::ustring text_;
+  Gtk::Frame panel_;
+  Gtk::Label panel_label_;
+  Gtk::Label single_label_;
+};
+
+}  // namespace tarvenna::toolkit

@@ -1,0 +1,40 @@
+#include "toolkit/style.h"
+
+#include <gdkmm/screen.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+namespace tarvenna::toolkit {
+namespace {
+
+constexpr const char* kSheet = R"css(
+button.tarvenna-picture-button, button.tarvenna-text-button {
+  min-width: 0; min-height: 0; padding: 0;
+}
+combobox.tarvenna-address-box, combobox.tarvenna-address-box * {
+  min-width: 0; min-height: 0;
+}
+combobox.tarvenna-address-box entry { padding-top: 0; padding-bottom: 0; padding-left: 3px; }
+combobox.tarvenna-address-box button { padding: 0 3px; }
+progressbar.tarvenna-progress-bar, progressbar.tarvenna-progress-bar trough {
+  min-width: 0; min-height: 0; padding: 0;
+}
+progressbar.tarvenna-progress-bar trough { min-height: 15px; }
+progressbar.tarvenna-progress-bar progress { min-height: 15px; min-width: 0; }
+.tarvenna-status-bar { border-top: 1px solid @borders; padding: 0 4px; }
+.tarvenna-status-bar label { min-height: 0; }
+)css";
+
+}  // namespace
+
+void InstallStyle() {
+  static bool installed = false;
+  if (installed) return;
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(kSheet);
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  installed = true;
+}
+
+}  // namespace tarvenna::toolkit

@@ -1,0 +1,126 @@
+#include "toolkit/surface.h"
+
+#include <algorithm>
+
+#include <gdkmm/general.h>
+
+#include "toolkit/system_colors.h"
+
+namespace tarvenna::toolkit {
+
+Surface::Surface() {
+  set_has_window(false);
+  set_redraw_on_allocate(false);
+}
+
+void Surface::Place(Gtk::Widget& child, const Gdk::Rectangle& rect) { Adopt(child, rect, false); }
+
+void Surface::DockBottom(Gtk::Widget& child, int height) {
+  Adopt(child, Gdk::Rectangle(0, 0, 0, height), true);
+}
+
+void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked) {
+  stack_.push_back(Child{&child, rect, docked});
+  tab_order_.push_back(&child);
+  child.set_parent(*this);
+}
+
+void Surface::BringToFront(Gtk::Widget& child) {
+  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == &child; });
+  if (it == stack_.end()) return;
+  std::rotate(it, it + 1, stack_.end());
+  // A child with a window of its own is stacked by that window.
+  if (child.get_has_window())
+    if (auto window = child.get_window()) window->raise();
+  queue_draw();
+}
+
+void Surface::AddLine(int x, int y1, int y2, int system_color) {
+  lines_.push_back(Line{x, y1, y2, system_color});
+  queue_draw();
+}
+
+Gdk::Rectangle Surface::Resolve(const Child& child) const {
+  const Gtk::Allocation area = get_allocation();
+  if (child.docked) {
+    const int height = child.rect.get_height();
+    return Gdk::Rectangle(area.get_x(), area.get_y() + area.get_height() - height, area.get_width(), height);
+  }
+  return Gdk::Rectangle(area.get_x() + child.rect.get_x(), area.get_y() + child.rect.get_y(),
+                        child.rect.get_width(), child.rect.get_height());
+}
+
+Gdk::Rectangle Surface::ChildRect(const Gtk::Widget& child) const {
+  const Gtk::Allocation area = get_allocation();
+  const Gtk::Allocation a = child.get_allocation();
+  return Gdk::Rectangle(a.get_x() - area.get_x(), a.get_y() - area.get_y(), a.get_width(), a.get_height());
+}
+
+void Surface::on_add(Gtk::Widget* widget) {
+  if (widget) Place(*widget, Gdk::Rectangle(0, 0, 0, 0));
+}
+
+void Surface::on_remove(Gtk::Widget* widget) {
+  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == widget; });
+  if (it == stack_.end()) return;
+  const bool was_visible = widget->get_visible();
+  stack_.erase(it);
+  tab_order_.erase(std::remove(tab_order_.begin(), tab_order_.end(), widget), tab_order_.end());
+  widget->unparent();
+  if (was_visible) queue_resize();
+}
+
+GType Surface::child_type_vfunc() const { return Gtk::Widget::get_type(); }
+
+void Surface::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // The callback may remove the child it is given.
+  std::vector<Child> children = stack_;
+  for (const Child& child : children) callback(child.widget->gobj(), data);
+}
+
+// The surface asks for no space: the window's own default size decides,
+// and whatever falls outside the client area is cut off.
+void Surface::get_preferred_width_vfunc(int& minimum, int& natural) const { minimum = natural = 0; }
+void Surface::get_preferred_height_vfunc(int& minimum, int& natural) const { minimum = natural = 0; }
+
+void Surface::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  for (const Child& child : stack_) {
+    if (!child.widget->get_visible()) continue;
+    // GTK wants to be asked for a size before it is given one; the answer
+    // does not change the rectangle.
+    Gtk::Requisition minimum, natural;
+    child.widget->get_preferred_size(minimum, natural);
+    Gtk::Allocation rect(Resolve(child));
+    child.widget->size_allocate(rect);
+  }
+}
+
+bool Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  auto style = get_style_context();
+  for (const Line& line : lines_) {
+    Gdk::Cairo::set_source_rgba(cr, SystemColor(line.system_color, style));
+    cr->rectangle(line.x, line.y1, 1, line.y2 - line.y1);
+    cr->fill();
+  }
+  return Gtk::Container::on_draw(cr);
+}
+
+bool Surface::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
+    return Gtk::Container::on_focus(direction);
+  std::vector<Gtk::Widget*> order = tab_order_;
+  if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
+  auto it = order.begin();
+  if (Gtk::Widget* current = get_focus_child()) {
+    it = std::find(order.begin(), order.end(), current);
+    if (it == order.end()) it = order.begin();
+    else if ((*it)->child_focus(direction)) return true;
+    else ++it;
+  }
+  for (; it != order.end(); ++it)
+    if ((*it)->get_visible() && (*it)->get_sensitive() && (*it)->child_focus(direction)) return true;
+  return false;
+}
+
+}  // namespace tarvenna::toolkit

@@ -1,0 +1,19 @@
+#pragma once
+// Every text the window shows.
+
+namespace tarvenna::window::texts {
+
+inline constexpr const char* kCaption = "Tarvenna";
+inline constexpr const char* kCaptionSuffix = " - Tarvenna";
+
+inline constexpr const char* kBack = "后退";
+inline constexpr const char* kForward = "前进";
+inline constexpr const char* kRefresh = "刷新";
+inline constexpr const char* kStop = "停止";
+inline constexpr const char* kHome = "主页";
+inline constexpr const char* kGo = "转到";
+
+inline constexpr const char* kDownloading = "正在下载....";
+inline constexpr const char* kDownloaded = "下载完成";
+
+}  // namespace tarvenna::window::texts
