@@ -8,7 +8,10 @@
 namespace tarvenna::toolkit {
 
 ProgressBar::ProgressBar() {
-  get_style_context()->add_class(kProgressBarClass);
+  set_visible_window(true);
+  bar_.get_style_context()->add_class(kProgressBarClass);
+  add(bar_);
+  bar_.show();
   Repaint();
 }
 
@@ -28,7 +31,7 @@ void ProgressBar::SetValue(float value) {
 void ProgressBar::Repaint() {
   const double span = static_cast<double>(max_) - min_;
   const double fraction = span > 0 ? (static_cast<double>(value_) - min_) / span : 0.0;
-  if (fraction != get_fraction()) set_fraction(fraction);
+  if (fraction != bar_.get_fraction()) bar_.set_fraction(fraction);
 }
 
 }  // namespace tarvenna::toolkit

@@ -2,12 +2,16 @@
 // A horizontal progress bar with a single-precision minimum, maximum and
 // value (0, 100, 0 when made). It keeps minimum <= value <= maximum by
 // clamping what it is given, and never fails.
+//
+// It has a window of its own, so that raising it puts it over the page
+// too: the browser draws the page into a window of its own.
 
+#include <gtkmm/eventbox.h>
 #include <gtkmm/progressbar.h>
 
 namespace tarvenna::toolkit {
 
-class ProgressBar final : public Gtk::ProgressBar {
+class ProgressBar final : public Gtk::EventBox {
  public:
   ProgressBar();
 
@@ -20,12 +24,16 @@ class ProgressBar final : public Gtk::ProgressBar {
   void SetMax(float max);
   void SetValue(float value);
 
+  // The share of the bar shown filled, 0 to 1.
+  double Fraction() const { return bar_.get_fraction(); }
+
  private:
   void Repaint();
 
   float min_ = 0.0f;
   float max_ = 100.0f;
   float value_ = 0.0f;
+  Gtk::ProgressBar bar_;
 };
 
 }  // namespace tarvenna::toolkit
