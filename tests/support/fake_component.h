@@ -1,0 +1,61 @@
+#pragma once
+// A browser component without an engine, for tests where the engine is not
+// the subject: it records what it is asked, fails on request, and raises
+// its events when the test says so.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtkmm/drawingarea.h>
+
+#include "engine/browser_component.h"
+
+namespace tarvenna::testing {
+
+class FakeComponent final : public engine::BrowserComponent {
+ public:
+  FakeComponent();
+  ~FakeComponent() override;
+
+  void GoBack() override { Call("GoBack"); }
+  void GoForward() override { Call("GoForward"); }
+  void Refresh() override { Call("Refresh"); }
+  void Stop() override { Call("Stop"); }
+  void GoHome() override { Call("GoHome"); }
+  void Navigate(const std::string& address) override { Call("Navigate", address); }
+  std::string LocationName() const override;
+  std::string LocationURL() const override;
+  bool RegisterAsBrowser() const override { return register_as_browser; }
+  void SetRegisterAsBrowser(bool top_level) override;
+  std::shared_ptr<engine::AutomationObject> Object() override { return object; }
+  Gtk::Widget& Widget() override { return area; }
+
+  // What was asked, in order: "GoBack", "Navigate http://a", "LocationName"…
+  mutable std::vector<std::string> calls;
+  // Operations that throw engine::ComponentError: "Stop", "LocationName"…
+  std::set<std::string> failing;
+
+  std::string location_name;
+  std::string location_url;
+  bool register_as_browser = false;
+  std::shared_ptr<engine::AutomationObject> object;
+  Gtk::DrawingArea area;
+
+  static int live;  // fakes not yet destroyed
+
+ private:
+  void Call(const std::string& operation, const std::string& argument = {}) const;
+};
+
+class FakeFactory final : public engine::ComponentFactory {
+ public:
+  std::unique_ptr<engine::BrowserComponent> CreateComponent() override;
+  // Every component made so far, newest last (may dangle once destroyed).
+  std::vector<FakeComponent*> made;
+  // Operations the components it makes will fail.
+  std::set<std::string> failing;
+};
+
+}  // namespace tarvenna::testing

@@ -1,0 +1,77 @@
+#include "tests/support/http_server.h"
+
+#include <libsoup/soup.h>
+
+#include <stdexcept>
+
+namespace tarvenna::testing {
+
+HttpServer::HttpServer() : server_(soup_server_new(nullptr, nullptr)) {
+  GError* error = nullptr;
+  if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    std::string text = error->message;
+    g_error_free(error);
+    throw std::runtime_error("test server: " + text);
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  soup_server_add_handler(server_, nullptr, Serve, this, nullptr);
+}
+
+HttpServer::~HttpServer() {
+  for (SoupServerMessage* message : stalled_) {
+    soup_message_body_complete(soup_server_message_get_response_body(message));
+    soup_server_message_unpause(message);
+    g_object_unref(message);
+  }
+  soup_server_disconnect(server_);
+  g_object_unref(server_);
+}
+
+std::string HttpServer::Url(const std::string& path) const { return "http://" + HostPort(path); }
+
+std::string HttpServer::HostPort(const std::string& path) const {
+  return "127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void HttpServer::Page(const std::string& path, const std::string& body, const std::string& type) {
+  handlers_[path] = [body, type](SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
+  };
+}
+
+void HttpServer::TitledPage(const std::string& path, const std::string& title) {
+  Page(path, "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
+                 "</title></head><body><p>" + title + "</p></body></html>");
+}
+
+void HttpServer::StalledPage(const std::string& path) {
+  handlers_[path] = [this](SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_set_content_type(headers, "text/html", nullptr);
+    static const char kStart[] = "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>Loading";
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_STATIC, kStart,
+                             sizeof kStart - 1);
+    // Hold the rest back for good: the page never finishes on its own.
+    stalled_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
+  };
+}
+
+void HttpServer::Handle(const std::string& path, Handler handler) { handlers_[path] = std::move(handler); }
+
+void HttpServer::Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, void* data) {
+  auto* self = static_cast<HttpServer*>(data);
+  self->requests_.push_back(path);
+  auto it = self->handlers_.find(path);
+  if (it == self->handlers_.end()) {
+    soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+    return;
+  }
+  it->second(message);
+}
+
+}  // namespace tarvenna::testing

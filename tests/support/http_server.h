@@ -1,0 +1,54 @@
+#pragma once
+// A web server inside the test process, on 127.0.0.1 and a port of its
+// own, serving a catalogue of pages that each test fills in.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct _GHashTable GHashTable;
+
+typedef struct _SoupServer SoupServer;
+typedef struct _SoupServerMessage SoupServerMessage;
+
+namespace tarvenna::testing {
+
+class HttpServer {
+ public:
+  using Handler = std::function<void(SoupServerMessage*)>;
+
+  HttpServer();
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // "http://127.0.0.1:PORT" + path.
+  std::string Url(const std::string& path) const;
+  // "127.0.0.1:PORT" + path: what a user types without a scheme.
+  std::string HostPort(const std::string& path) const;
+  int Port() const { return port_; }
+
+  // A page with a body and content type.
+  void Page(const std::string& path, const std::string& body, const std::string& type = "text/html; charset=utf-8");
+  // "<title>title</title>" and a little text.
+  void TitledPage(const std::string& path, const std::string& title);
+  // Sends the start of a page, then nothing more until the server goes.
+  void StalledPage(const std::string& path);
+  // Anything else.
+  void Handle(const std::string& path, Handler handler);
+
+  // The paths requested so far, in order.
+  const std::vector<std::string>& Requests() const { return requests_; }
+
+ private:
+  static void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, void* self);
+
+  SoupServer* server_;
+  int port_ = 0;
+  std::map<std::string, Handler> handlers_;
+  std::vector<std::string> requests_;
+  std::vector<SoupServerMessage*> stalled_;
+};
+
+}  // namespace tarvenna::testing
