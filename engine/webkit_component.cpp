@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/address.h"
+#include "engine/downloads.h"
 #include "engine/messages.h"
 #include "engine/webkit_engine.h"
 #include "toolkit/failure.h"
@@ -102,6 +103,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
+  OfferUnshownResponses(view_);
 }
 
 WebKitComponent::~WebKitComponent() {

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "engine/downloads.h"
 #include "engine/home_page.h"
 #include "engine/webkit_component.h"
 
@@ -18,6 +19,7 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
     : settings_(std::move(settings)), context_(webkit_web_context_new_ephemeral()) {
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
+  AskWhereToSave(context_);
 }
 
 WebKitEngine::~WebKitEngine() { g_object_unref(context_); }
