@@ -1,0 +1,29 @@
+#pragma once
+// What Enter in the address box does, over anything shaped like the box
+// (Text, SetText, ListCount, List, AddItem), so the same steps run in the
+// window and in the fuzzer that checks them against every kind of input.
+
+#include <string>
+
+#include "window/address_rules.h"
+
+namespace tarvenna::window {
+
+// Completes the text, opens it and remembers it. Each step reads the box
+// anew. The list is searched exactly, letter case counting, and stops at
+// the first equal entry; a new entry goes at the end.
+template <typename Box, typename Open>
+void EnterAddress(Box& box, Open&& open) {
+  const auto typed = box.Text();
+  const std::string completed = CompleteAddress(std::string(typed));
+  if (completed != std::string(typed)) box.SetText(completed);
+
+  open(box.Text());
+
+  const auto count = box.ListCount();
+  for (decltype(box.ListCount()) i = 0; i < count; ++i)
+    if (box.List(i) == box.Text()) return;
+  box.AddItem(box.Text());
+}
+
+}  // namespace tarvenna::window
