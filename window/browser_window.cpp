@@ -74,7 +74,7 @@ void BrowserWindow::Load() {
       {&controls->Command3, &layout::kCommand3}, {&controls->Command4, &layout::kCommand4},
       {&controls->Command5, &layout::kCommand5}, {&controls->Command6, &layout::kCommand6},
   };
-  for (auto [button, spec] : buttons) button->set_name(spec->name);
+  for (auto [button, entry] : buttons) button->set_name(entry->name);
   for (int i = 0; i < 5; ++i) form.Place(*buttons[i].first, Pixels(buttons[i].second->rect));
   controls->Combo1.set_name("Combo1");
   form.Place(controls->Combo1, Pixels(layout::kCombo1));
