@@ -1,0 +1,88 @@
+#include "tests/desktop_tools.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include <glibmm/spawn.h>
+#include <gtkmm/window.h>
+
+namespace tarvenna::testing {
+
+std::string RunTool(const std::vector<std::string>& argv) {
+  std::string out, err;
+  int status = 0;
+  Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, &out, &err, &status);
+  GError* error = nullptr;
+  if (!g_spawn_check_wait_status(status, &error)) {
+    std::string text = argv.front() + ": " + error->message + ": " + err;
+    g_error_free(error);
+    throw std::runtime_error(text);
+  }
+  return out;
+}
+
+ScreenPoint OnScreen(Gtk::Widget& widget) {
+  return OnScreen(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2);
+}
+
+ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y) {
+  Gtk::Widget* top = widget.get_toplevel();
+  int in_top_x = 0, in_top_y = 0;
+  if (!widget.translate_coordinates(*top, x, y, in_top_x, in_top_y))
+    throw std::runtime_error("widget is not on screen");
+  int origin_x = 0, origin_y = 0;
+  top->get_window()->get_origin(origin_x, origin_y);
+  return {origin_x + in_top_x, origin_y + in_top_y};
+}
+
+// xdotool's --sync waits for the pointer to move, so it would wait in vain
+// for a pointer that is there already.
+void ClickAt(ScreenPoint point) {
+  const std::string x = std::to_string(point.x), y = std::to_string(point.y);
+  if (RunTool({"xdotool", "getmouselocation", "--shell"}).find("X=" + x + "\nY=" + y + "\n") != 0)
+    RunTool({"xdotool", "mousemove", "--sync", x, y});
+  RunTool({"xdotool", "click", "1"});
+}
+
+void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }
+
+void PressKey(const std::string& key) { RunTool({"xdotool", "key", "--", key}); }
+
+std::vector<ListedWindow> ListWindows() {
+  std::vector<ListedWindow> windows;
+  std::istringstream lines(RunTool({"wmctrl", "-l"}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    // id, desktop, host, then the title (which may hold spaces)
+    std::istringstream fields(line);
+    ListedWindow window;
+    std::string desktop, host;
+    fields >> window.id >> desktop >> host;
+    std::getline(fields >> std::ws, window.title);
+    if (!window.id.empty()) windows.push_back(window);
+  }
+  return windows;
+}
+
+ClientArea ClientAreaOf(const std::string& id) {
+  std::istringstream lines(RunTool({"xwininfo", "-id", id}));
+  ClientArea area{-1, -1, -1, -1};
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(0, key.find_first_not_of(' '));
+    int* field = key == "Absolute upper-left X" ? &area.x
+                 : key == "Absolute upper-left Y" ? &area.y
+                 : key == "Width"                 ? &area.width
+                 : key == "Height"                ? &area.height
+                                                  : nullptr;
+    if (field) *field = std::stoi(line.substr(colon + 1));
+  }
+  if (area.x < 0 || area.y < 0 || area.width < 0 || area.height < 0)
+    throw std::runtime_error("xwininfo told no geometry for " + id);
+  return area;
+}
+
+}  // namespace tarvenna::testing

@@ -1,0 +1,44 @@
+#pragma once
+// A user's hands on the virtual display: real pointer clicks and key
+// presses through the X server (xdotool), and the window manager's view of
+// the windows (wmctrl, xwininfo).
+
+#include <string>
+#include <vector>
+
+#include <gtkmm/widget.h>
+
+namespace tarvenna::testing {
+
+struct ScreenPoint {
+  int x, y;
+};
+
+// Runs a tool and returns what it wrote; throws std::runtime_error when it
+// cannot run or does not end with status 0.
+std::string RunTool(const std::vector<std::string>& argv);
+
+// The point (x, y) of widget, in screen coordinates; by default its middle.
+ScreenPoint OnScreen(Gtk::Widget& widget);
+ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y);
+
+// Moves the pointer there and clicks the first button.
+void ClickAt(ScreenPoint point);
+// Types text as key presses into whatever has the keyboard focus.
+void TypeText(const std::string& text);
+// Presses and releases one key, by its X name ("Return").
+void PressKey(const std::string& key);
+
+// A top-level window as the window manager lists it.
+struct ListedWindow {
+  std::string id;  // "0x00a00003", as wmctrl -i takes it
+  std::string title;
+};
+std::vector<ListedWindow> ListWindows();
+// The client area of a listed window, in screen coordinates.
+struct ClientArea {
+  int x, y, width, height;
+};
+ClientArea ClientAreaOf(const std::string& id);
+
+}  // namespace tarvenna::testing

@@ -1,0 +1,244 @@
+// What a window shows of its component's loading, driven event by event
+// through a component without an engine: the status text, the progress
+// bar over its edge cases, the caption and the address box.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/fake_component.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using testing::FakeComponent;
+using testing::FakeFactory;
+
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+
+// The bar's scale and value.
+struct Bar {
+  float max, value;
+};
+
+// A loaded window on a fake component, as the window's start-up left it.
+class Feedback : public ::testing::Test {
+ protected:
+  Feedback() : window(window::BrowserWindow::Create(factory)) {
+    window.Load();
+    fake = factory.made.at(0);
+    fake->calls.clear();
+  }
+  ~Feedback() override { delete &window; }
+
+  // The share a bar of that scale shows.
+  static double ShareOf(Bar bar) { return bar.max > 0 ? static_cast<double>(bar.value) / bar.max : 0.0; }
+
+  FakeFactory factory;
+  window::BrowserWindow& window;
+  FakeComponent* fake = nullptr;
+};
+
+struct ProgressCase {
+  const char* name;
+  Bar before;
+  std::int32_t progress, progress_max;
+  Bar after;
+};
+
+// The scale follows every report with a maximum, the value only reports
+// that fit it; values beyond 2^24 reach the bar rounded to single
+// precision; what lies outside the bar's range is clamped into it.
+const ProgressCase kProgressCases[] = {
+    {"NoMaximumChangesNothing", {100, 30}, 50, 0, {100, 30}},
+    {"UnknownProgressSetsOnlyTheScale", {100, 30}, -1, 500, {500, 30}},
+    {"ProgressAboveMaximumSetsOnlyTheScale", {100, 30}, 600, 500, {500, 30}},
+    {"ProgressAtMaximumFills", {100, 30}, 500, 500, {500, 500}},
+    {"ProgressZeroEmpties", {100, 30}, 0, 500, {500, 0}},
+    {"AboveTwoTo24RoundsAndStillFills", {100, 30}, 16777217, 16777217, {16777216, 16777216}},
+    {"AboveTwoTo24RoundsEachToNearest", {100, 30}, 16777217, 16777219, {16777220, 16777216}},
+    {"LargestIntegersFill", {100, 30}, kMaxInt, kMaxInt, {2147483648.0f, 2147483648.0f}},
+    {"NegativeProgressClampsToEmpty", {100, 30}, -5, 500, {500, 0}},
+    {"MostNegativeProgressClampsToEmpty", {100, 30}, kMinInt, 100, {100, 0}},
+    {"NegativeMaximumClampsToTheMinimum", {100, 30}, -1, -5, {0, 0}},
+    {"NegativeProgressAndMaximum", {100, 30}, -10, -5, {0, 0}},
+    {"MaximumBelowTheValueBringsItDown", {100, 80}, -1, 50, {50, 50}},
+    {"MaximumBelowTheValueWithANewValue", {100, 80}, 20, 50, {50, 20}},
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgressChange : public Feedback, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressChange, SetsTheBar) {
+  const ProgressCase& c = GetParam();
+  window.ProgressBar1().SetMax(c.before.max);
+  window.ProgressBar1().SetValue(c.before.value);
+  const std::string caption = window.get_title();
+
+  fake->ProgressChange(c.progress, c.progress_max);
+
+  const toolkit::ProgressBar& bar = window.ProgressBar1();
+  EXPECT_EQ(bar.Min(), 0.0f);
+  EXPECT_EQ(bar.Max(), c.after.max);
+  EXPECT_EQ(bar.Value(), c.after.value);
+  EXPECT_DOUBLE_EQ(bar.Fraction(), ShareOf(c.after));
+  if (c.after.max > 0 && c.after.value == c.after.max) {
+    EXPECT_EQ(bar.Fraction(), 1.0);
+  }
+  // Progress touches nothing else and asks the component nothing.
+  EXPECT_EQ(window.StatusBar1().Text(), "");
+  EXPECT_EQ(window.get_title(), caption);
+  EXPECT_TRUE(fake->calls.empty()) << fake->calls.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressChange, ::testing::ValuesIn(kProgressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CompleteCase {
+  const char* name;
+  std::vector<std::pair<std::int32_t, std::int32_t>> progress;  // (Progress, ProgressMax) before
+  Bar after;
+};
+
+// A finished download fills the bar, whatever scale the download set.
+const CompleteCase kCompleteCases[] = {
+    {"NoProgressYet", {}, {100, 100}},
+    {"ScaleOf400", {{100, 400}}, {400, 400}},
+    {"ScaleBelow100", {{10, 50}}, {50, 50}},
+    {"ScaleAboveTwoTo24", {{5, 16777217}}, {16777216, 16777216}},
+    {"LastNonZeroScaleCounts", {{10, 50}, {-1, 250}, {7, 0}}, {250, 250}},
+};
+
+void PrintTo(const CompleteCase& c, std::ostream* out) { *out << c.name; }
+
+class DownloadComplete : public Feedback, public ::testing::WithParamInterface<CompleteCase> {};
+
+TEST_P(DownloadComplete, FillsTheBar) {
+  const CompleteCase& c = GetParam();
+  for (auto [progress, progress_max] : c.progress) fake->ProgressChange(progress, progress_max);
+  fake->location_name = "完成的页面";
+  fake->calls.clear();
+
+  fake->DownloadComplete();
+
+  EXPECT_EQ(window.ProgressBar1().Max(), c.after.max);
+  EXPECT_EQ(window.ProgressBar1().Value(), c.after.value);
+  EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
+  EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
+  EXPECT_EQ(window.get_title(), "完成的页面 - Tarvenna");
+  EXPECT_EQ(fake->calls, std::vector<std::string>{"LocationName"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadComplete, ::testing::ValuesIn(kCompleteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new download starts from the bar as the last one left it: full, empty
+// or in between.
+TEST_F(Feedback, DownloadBeginLeavesTheBar) {
+  const struct {
+    std::vector<std::pair<std::int32_t, std::int32_t>> progress;
+    bool complete;
+    Bar bar;
+  } cases[] = {
+      {{{100, 400}}, true, {400, 400}},
+      {{{100, 400}, {0, 300}}, false, {300, 0}},
+      {{{120, 300}}, false, {300, 120}},
+  };
+  for (const auto& c : cases) {
+    for (auto [progress, progress_max] : c.progress) fake->ProgressChange(progress, progress_max);
+    if (c.complete) fake->DownloadComplete();
+    fake->DownloadBegin();
+    EXPECT_EQ(window.ProgressBar1().Max(), c.bar.max);
+    EXPECT_EQ(window.ProgressBar1().Value(), c.bar.value);
+    EXPECT_EQ(window.StatusBar1().Text(), "正在下载....");
+  }
+}
+
+// Begin and complete each name the window after the page as the component
+// names it at that moment; nothing is trimmed, and no name still gives the
+// suffix.
+TEST_F(Feedback, StatusAndCaptionOverADownload) {
+  const struct {
+    std::string at_begin, at_complete;
+  } cases[] = {
+      {"http://127.0.0.1:8/a", "页面 A"},
+      {"", ""},
+      {"  空格  ", "Tarvenna"},
+  };
+  for (const auto& c : cases) {
+    fake->location_name = c.at_begin;
+    fake->DownloadBegin();
+    EXPECT_EQ(window.StatusBar1().Text(), "正在下载....");
+    EXPECT_EQ(window.get_title(), c.at_begin + " - Tarvenna");
+
+    fake->location_name = c.at_complete;
+    fake->DownloadComplete();
+    EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
+    EXPECT_EQ(window.get_title(), c.at_complete + " - Tarvenna");
+  }
+  // Neither begin nor complete asks for the address or goes anywhere.
+  for (const std::string& call : fake->calls) EXPECT_EQ(call, "LocationName");
+}
+
+// The address box shows where the page is, whatever the title says; the
+// caption, the status, the list and the page stay as they were.
+TEST_F(Feedback, TitleChangeShowsTheAddressOnly) {
+  const struct {
+    std::string text, location_url;
+  } cases[] = {
+      {"某个标题", "http://127.0.0.1:8/page?q=1"},
+      {"", "http://127.0.0.1:8/page?q=1"},
+      {"http://127.0.0.1:9/other", "http://127.0.0.1:8/b"},
+      {"http://127.0.0.1:8/b", "http://127.0.0.1:8/b"},
+      {"没有地址", ""},
+  };
+  window.Combo1().AddItem("http://127.0.0.1:8/typed");
+  fake->location_name = "旧标题";
+  fake->DownloadComplete();
+  for (const auto& c : cases) {
+    window.Combo1().SetText("typed text");
+    fake->location_url = c.location_url;
+    fake->location_name = "新标题";
+    fake->calls.clear();
+
+    fake->TitleChange(c.text);
+
+    EXPECT_EQ(window.Combo1().Text(), c.location_url);
+    EXPECT_EQ(window.get_title(), "旧标题 - Tarvenna");
+    EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
+    ASSERT_EQ(window.Combo1().ListCount(), 1);
+    EXPECT_EQ(window.Combo1().List(0), "http://127.0.0.1:8/typed");
+    EXPECT_EQ(fake->calls, std::vector<std::string>{"LocationURL"});
+  }
+}
+
+// A failing step ends the handler there; the steps before it have shown.
+TEST_F(Feedback, FailureEndsTheHandlerWhereItFailed) {
+  window.Combo1().SetText("typed text");
+  fake->ProgressChange(100, 400);
+
+  fake->failing = {"LocationName"};
+  EXPECT_THROW(fake->DownloadBegin(), engine::ComponentError);
+  EXPECT_EQ(window.StatusBar1().Text(), "正在下载....");
+  EXPECT_EQ(window.get_title(), "Tarvenna");
+
+  EXPECT_THROW(fake->DownloadComplete(), engine::ComponentError);
+  EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
+  EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
+  EXPECT_EQ(window.get_title(), "Tarvenna");
+
+  fake->failing = {"LocationURL"};
+  EXPECT_THROW(fake->TitleChange("标题"), engine::ComponentError);
+  EXPECT_EQ(window.Combo1().Text(), "typed text");
+}
+
+}  // namespace
+}  // namespace tarvenna

@@ -1,0 +1,265 @@
+// A page that asks for a new window, by a target="_blank" link or by a
+// script run from the user's click, gets a whole new browser window of its
+// own: real clicks on real pages in WebKit, served from a local server.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glib-object.h>
+#include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
+
+#include "engine/webkit_engine.h"
+#include "tests/desktop_tools.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+using testing::RunUntil;
+using window::BrowserWindow;
+
+std::vector<BrowserWindow*> BrowserWindows() {
+  std::vector<BrowserWindow*> windows;
+  for (Gtk::Window* top : Gtk::Window::list_toplevels())
+    if (auto* window = dynamic_cast<BrowserWindow*>(top)) windows.push_back(window);
+  return windows;
+}
+
+// The two ways a page asks for a window. Each page covers itself whole
+// with what opens the next one, so a click anywhere on it does.
+struct Kind {
+  const char* name;
+  const char* prefix;  // the pages' paths
+  std::string (*opener)(const std::string& href);
+};
+
+std::string Page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
+         "</title></head><body style='margin:0'>" + body + "</body></html>";
+}
+
+constexpr const char* kCover = "position:fixed;inset:0;display:block;background:#cde";
+
+const Kind kKinds[] = {
+    {"BlankTargetLink", "/link",
+     [](const std::string& href) {
+       return "<a target='_blank' href='" + href + "' style='" + kCover + "'>新窗口</a>";
+     }},
+    {"ScriptFromAClick", "/script",
+     [](const std::string& href) {
+       return "<div onclick=\"window.open('" + href + "')\" style='" + kCover + "'>新窗口</div>";
+     }},
+};
+
+// What WebKit starts loading and what it shows, page by page: a page
+// that flashed up in a window, however briefly, started loading there.
+class PageLoads {
+ public:
+  PageLoads() : type_(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW)) {
+    hook_ = g_signal_add_emission_hook(Signal(), 0, Hook, this, nullptr);
+  }
+  ~PageLoads() {
+    g_signal_remove_emission_hook(Signal(), hook_);
+    g_type_class_unref(type_);
+  }
+  PageLoads(const PageLoads&) = delete;
+  PageLoads& operator=(const PageLoads&) = delete;
+
+  // The addresses known when loads started (a page opened by a script
+  // starts before it knows one), and those shown.
+  std::vector<std::string> Started(Gtk::Widget& page) const { return Find(started_, page); }
+  std::vector<std::string> Committed(Gtk::Widget& page) const { return Find(committed_, page); }
+
+ private:
+  using Log = std::map<GtkWidget*, std::vector<std::string>>;
+  static std::vector<std::string> Find(const Log& log, Gtk::Widget& page) {
+    auto it = log.find(page.gobj());
+    return it == log.end() ? std::vector<std::string>{} : it->second;
+  }
+  static guint Signal() { return g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW); }
+  static gboolean Hook(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
+    auto* self = static_cast<PageLoads*>(data);
+    auto* view = static_cast<GtkWidget*>(g_value_get_object(&params[0]));
+    const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+    const auto event = static_cast<WebKitLoadEvent>(g_value_get_enum(&params[1]));
+    if (event == WEBKIT_LOAD_STARTED) self->started_[view].push_back(uri ? uri : "");
+    if (event == WEBKIT_LOAD_COMMITTED) self->committed_[view].push_back(uri ? uri : "");
+    return TRUE;
+  }
+
+  gpointer type_;
+  gulong hook_;
+  Log started_, committed_;
+};
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+class Windows : public ::testing::Test {
+ protected:
+  Windows() {
+    server.TitledPage("/home", "首页");
+    for (const Kind& kind : kKinds) {
+      const std::string p = kind.prefix;
+      server.Page(p + "1", Page("第一页", kind.opener(p + "2")));
+      server.Page(p + "2", Page("第二页", kind.opener(p + "3")));
+      server.Page(p + "3", Page("第三页", kind.opener(p + "4")));
+      server.TitledPage(p + "4", "第四页");
+    }
+    // A page that tries to open a window by itself, and says whether it may.
+    server.Page("/on-load",
+                Page("载入中", "<script>document.title = window.open('/link4') ? '已打开' : '已拦截';</script>"));
+    first.Show();
+  }
+  ~Windows() override {
+    for (BrowserWindow* window : BrowserWindows()) window->hide();  // each frees itself
+    RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5));
+  }
+
+  std::string Url(const std::string& prefix, int n) const { return server.Url(prefix + std::to_string(n)); }
+  static bool Shows(BrowserWindow& window, const std::string& caption) {
+    return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
+  }
+  int Requested(const std::string& path) const {
+    const auto& requests = server.Requests();
+    return static_cast<int>(std::count(requests.begin(), requests.end(), path));
+  }
+
+  // Clicks the middle of the window's page, as a user would, and returns
+  // the one new window that opens.
+  BrowserWindow* ClickOpensOneWindow(BrowserWindow& window) {
+    const std::vector<BrowserWindow*> before = BrowserWindows();
+    testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+    if (!RunUntil([&] { return BrowserWindows().size() > before.size(); })) return nullptr;
+    BrowserWindow* opened = nullptr;
+    for (BrowserWindow* candidate : BrowserWindows())
+      if (std::find(before.begin(), before.end(), candidate) == before.end()) opened = candidate;
+    return opened;
+  }
+
+  testing::HttpServer server;
+  PageLoads loads;
+  engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
+  BrowserWindow& first = BrowserWindow::Create(engine);
+};
+
+class NewWindow : public Windows, public ::testing::WithParamInterface<Kind> {
+ protected:
+  std::string Path(int n) const { return GetParam().prefix + std::to_string(n); }
+  std::string Url(int n) const { return server.Url(Path(n)); }
+};
+
+TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+
+  // The user types the first page into the first window.
+  testing::ClickAt(testing::OnScreen(first.Combo1(), 60, first.Combo1().get_allocated_height() / 2));
+  testing::PressKey("ctrl+a");
+  testing::TypeText(server.HostPort(Path(1)));
+  testing::PressKey("Return");
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  ASSERT_EQ(first.Combo1().ListCount(), 1);
+
+  BrowserWindow* second = ClickOpensOneWindow(first);
+  ASSERT_NE(second, nullptr);
+  // It follows its own page, from its own start: maximised, with nothing
+  // in its list. The home page was never asked for it: the page the user
+  // clicked is the first and only one it shows.
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }))
+      << second->get_title();
+  EXPECT_TRUE(second->get_visible());
+  EXPECT_EQ(second->Combo1().Text(), Url(2));
+  EXPECT_EQ(second->Combo1().ListCount(), 0);
+  EXPECT_EQ(second->ProgressBar1().Fraction(), 1.0);
+  EXPECT_TRUE(second->WebBrowser1().RegisterAsBrowser());
+  EXPECT_EQ(BrowserWindows().size(), 2u);
+  EXPECT_EQ(Requested("/home"), 1);
+  EXPECT_THAT(loads.Started(second->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
+  EXPECT_EQ(loads.Committed(second->WebBrowser1().Widget()), std::vector<std::string>{Url(2)});
+
+  // The first window is as it was.
+  EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
+  EXPECT_EQ(first.Combo1().Text(), Url(1));
+  ASSERT_EQ(first.Combo1().ListCount(), 1);
+  EXPECT_EQ(first.Combo1().List(0), Url(1));
+
+  // The new window's page opens a further window in the same way.
+  BrowserWindow* third = ClickOpensOneWindow(*second);
+  ASSERT_NE(third, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Shows(*third, "第三页 - Tarvenna") && third->is_maximized(); }))
+      << third->get_title();
+  EXPECT_EQ(third->Combo1().Text(), Url(3));
+  EXPECT_EQ(third->Combo1().ListCount(), 0);
+  EXPECT_EQ(BrowserWindows().size(), 3u);
+  EXPECT_EQ(second->get_title(), "第二页 - Tarvenna");
+  EXPECT_EQ(second->Combo1().Text(), Url(2));
+  EXPECT_EQ(Requested("/home"), 1);
+  EXPECT_THAT(loads.Started(third->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
+  EXPECT_EQ(loads.Committed(third->WebBrowser1().Widget()), std::vector<std::string>{Url(3)});
+  EXPECT_EQ(Requested(Path(2)), 1);
+  EXPECT_EQ(Requested(Path(3)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NewWindow, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Closing either of two windows frees it and leaves the other one
+// working: it still loads pages and still opens windows.
+class Closing : public Windows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Closing, EitherOfTwoWindowsLeavesTheOther) {
+  const bool close_first = GetParam();
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+  first.WebBrowser1().Navigate(Url("/link", 1));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  BrowserWindow* second = ClickOpensOneWindow(first);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }));
+
+  BrowserWindow& closing = close_first ? first : *second;
+  BrowserWindow& staying = close_first ? *second : first;
+  gpointer page = closing.WebBrowser1().Widget().gobj();
+  g_object_add_weak_pointer(G_OBJECT(page), &page);
+  closing.close();  // as the window manager's close button does
+  const bool freed = RunUntil([&] { return BrowserWindows().size() == 1 && page == nullptr; });
+  if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
+  ASSERT_TRUE(freed) << "windows left: " << BrowserWindows().size();
+  ASSERT_EQ(BrowserWindows().front(), &staying);
+
+  // The window left still opens windows and still loads pages.
+  EXPECT_EQ(staying.get_title(), close_first ? "第二页 - Tarvenna" : "第一页 - Tarvenna");
+  BrowserWindow* next = ClickOpensOneWindow(staying);
+  ASSERT_NE(next, nullptr);
+  const std::string next_caption = close_first ? "第三页 - Tarvenna" : "第二页 - Tarvenna";
+  EXPECT_TRUE(RunUntil([&] { return Shows(*next, next_caption); })) << next->get_title();
+  staying.WebBrowser1().Navigate(Url("/link", 4));
+  EXPECT_TRUE(RunUntil([&] { return Shows(staying, "第四页 - Tarvenna"); })) << staying.get_title();
+}
+
+INSTANTIATE_TEST_SUITE_P(Which, Closing, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "First" : "Second"); });
+
+// A page may not open a window on its own, without the user's click: the
+// request is refused inside the engine, and nothing is fetched for it.
+TEST_F(Windows, APageOpensNoWindowByItself) {
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
+  first.WebBrowser1().Navigate(server.Url("/on-load"));
+  ASSERT_TRUE(RunUntil([&] { return first.StatusBar1().Text() == "下载完成" && first.get_title() != "首页 - Tarvenna"; }));
+  EXPECT_EQ(first.get_title(), "已拦截 - Tarvenna");
+  testing::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(BrowserWindows().size(), 1u);
+  EXPECT_EQ(Requested("/link4"), 0);
+}
+
+}  // namespace
+}  // namespace tarvenna
