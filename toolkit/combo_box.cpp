@@ -3,11 +3,23 @@
 #include <stdexcept>
 
 #include <gtkmm/entry.h>
+#include <gtkmm/togglebutton.h>
 
 #include "toolkit/keys.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
+
+namespace {
+
+void KeepButtonOutOfFocus(Gtk::Container& container) {
+  container.forall([](Gtk::Widget& child) {
+    if (dynamic_cast<Gtk::ToggleButton*>(&child)) child.set_can_focus(false);
+    else if (auto inner = dynamic_cast<Gtk::Container*>(&child)) KeepButtonOutOfFocus(*inner);
+  });
+}
+
+}  // namespace
 
 ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   get_style_context()->add_class(kAddressBoxClass);
@@ -15,6 +27,10 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   entry->set_activates_default(false);
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
+  // The box is one Tab stop: its drop-down button, which GTK makes a stop of
+  // its own once the list has entries, stays out of the focus order (Alt+Down
+  // still opens the list from the text).
+  KeepButtonOutOfFocus(*this);
 }
 
 Glib::ustring ComboBox::Text() const { return get_entry()->get_text(); }

@@ -31,6 +31,8 @@ void StatusBar::SetSingleText(bool single) {
 void StatusBar::SetText(const Glib::ustring& text) {
   text_ = text;
   single_label_.set_text(text);
+  // A screen reader names the bar by what it says.
+  get_accessible()->set_name(text);
 }
 
 }  // namespace tarvenna::toolkit

@@ -1,0 +1,136 @@
+"""What `cmake --install` lays out for the desktop, checked with the
+desktop's own tools (desktop-file-utils, appstream) and against the program.
+
+    installed_files_test.py install BUILD_DIR PREFIX
+    installed_files_test.py desktop-entry PREFIX
+    installed_files_test.py metainfo PREFIX VERSION
+    installed_files_test.py icon PREFIX ASSETS_DIR
+"""
+
+import configparser
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
+APP_ID = "org.tarvenna.Tarvenna"
+DESKTOP_ENTRY = "share/applications/%s.desktop" % APP_ID
+METAINFO = "share/metainfo/%s.metainfo.xml" % APP_ID
+ICON = "share/icons/hicolor/32x32/apps/%s.png" % APP_ID
+INSTALLED = {
+    "bin/tarvenna",
+    DESKTOP_ENTRY,
+    METAINFO,
+    ICON,
+    "share/man/man1/tarvenna.1.gz",
+    "share/doc/tarvenna/copyright",
+    "share/doc/tarvenna/changelog.gz",
+}
+CJK = re.compile(r"[\u4e00-\u9fff]")
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(*command, silent=False):
+    """Runs a checker; it must succeed, and with silent, say nothing at all."""
+    result = subprocess.run(command, capture_output=True, text=True)
+    print("$ %s\n%s%s" % (" ".join(command), result.stdout, result.stderr), end="")
+    if result.returncode != 0:
+        fail("%s exited with %d" % (command[0], result.returncode))
+    if silent and (result.stdout or result.stderr):
+        fail("%s found something to say" % command[0])
+
+
+def install(build_dir, prefix):
+    shutil.rmtree(prefix, ignore_errors=True)
+    run("cmake", "--install", build_dir, "--prefix", prefix)
+    found = {os.path.relpath(os.path.join(top, name), prefix)
+             for top, _, names in os.walk(prefix) for name in names}
+    if found != INSTALLED:
+        fail("installed %s; missing %s" % (sorted(found - INSTALLED), sorted(INSTALLED - found)))
+    if not os.access(os.path.join(prefix, "bin/tarvenna"), os.X_OK):
+        fail("bin/tarvenna is not executable")
+
+
+def desktop_entry(prefix):
+    path = os.path.join(prefix, DESKTOP_ENTRY)
+    run("desktop-file-validate", path, silent=True)
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    entry = parser["Desktop Entry"]
+    expected = {"Type": "Application", "Name": "Tarvenna", "Categories": "Network;WebBrowser;",
+                "Icon": APP_ID, "Exec": "tarvenna", "Terminal": "false"}
+    for key, value in expected.items():
+        if entry.get(key) != value:
+            fail("%s=%r, not %r" % (key, entry.get(key), value))
+    # The program reads no command line, so the launcher hands it no address.
+    if "%" in entry["Exec"]:
+        fail("Exec has a field code: " + entry["Exec"])
+    for key in ("Name[zh_CN]", "Comment[zh_CN]", "GenericName[zh_CN]"):
+        if not CJK.search(entry.get(key, "")):
+            fail("%s is not in Chinese: %r" % (key, entry.get(key)))
+    if not entry.get("Comment"):
+        fail("no Comment")
+    if not os.path.isfile(os.path.join(prefix, "bin", entry["Exec"])):
+        fail("Exec names %r, which is not installed in bin/" % entry["Exec"])
+    icons = glob.glob(os.path.join(prefix, "share/icons/hicolor/*/apps/%s.png" % entry["Icon"]))
+    if not icons:
+        fail("Icon names %r, which no installed theme icon is" % entry["Icon"])
+
+
+def metainfo(prefix, version):
+    path = os.path.join(prefix, METAINFO)
+    run("appstreamcli", "validate", "--no-net", "--strict", path)
+    # The metainfo with the desktop entry and icon it refers to, as installed.
+    run("appstreamcli", "validate-tree", "--no-net", "--strict", prefix)
+    component = ElementTree.parse(path).getroot()
+    if component.get("type") != "desktop-application" or component.findtext("id") != APP_ID:
+        fail("not the desktop application %s" % APP_ID)
+    launchable = component.find("launchable")
+    if launchable is None or os.path.join("share/applications", launchable.text) != DESKTOP_ENTRY:
+        fail("the launchable is not the installed desktop entry")
+    for tag in ("name", "summary"):
+        if not any(CJK.search(e.text or "") for e in component.findall(tag) if e.get(XML_LANG) == "zh_CN"):
+            fail("no Chinese %s" % tag)
+    if not any(p.get(XML_LANG) == "zh_CN" for p in component.findall("description/p")):
+        fail("no Chinese description")
+    releases = [r.get("version") for r in component.findall("releases/release")]
+    if not releases or releases[0] != version:
+        fail("the newest release is %s, but the program is %s" % (releases[:1], version))
+
+
+def pixels(pixbuf):
+    """Colour of each opaque pixel, None for each transparent one."""
+    pixbuf = pixbuf if pixbuf.get_has_alpha() else pixbuf.add_alpha(False, 0, 0, 0)
+    data, stride = pixbuf.get_pixels(), pixbuf.get_rowstride()
+    return [[tuple(data[y * stride + 4 * x:y * stride + 4 * x + 3]) if data[y * stride + 4 * x + 3] else None
+             for x in range(pixbuf.get_width())] for y in range(pixbuf.get_height())]
+
+
+def icon(prefix, assets):
+    installed = GdkPixbuf.Pixbuf.new_from_file(os.path.join(prefix, ICON))
+    if (installed.get_width(), installed.get_height()) != (32, 32):
+        fail("the theme icon is %dx%d" % (installed.get_width(), installed.get_height()))
+    # The launcher shows the very picture the window shows as its icon.
+    window_icon = GdkPixbuf.Pixbuf.new_from_file(os.path.join(assets, "globe.ico"))
+    if pixels(installed) != pixels(window_icon):
+        fail("the theme icon's pixels are not the window icon's")
+
+
+if __name__ == "__main__":
+    checks = {"install": install, "desktop-entry": desktop_entry, "metainfo": metainfo, "icon": icon}
+    checks[sys.argv[1]](*sys.argv[2:])
+    print("%s: as a desktop expects" % sys.argv[1])

@@ -1,0 +1,78 @@
+#!/bin/sh
+# The Debian package as a user's machine meets it: built with cpack, checked
+# by lintian, installed with apt, started, closed and removed again.
+#   package_test.sh build BUILD_DIR OUT_DIR
+#   package_test.sh lintian OUT_DIR
+#   package_test.sh install OUT_DIR TESTS_DIR     (as root, on a display)
+set -eu
+step=$1
+shift
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+the_package() {
+  set -- "$1"/tarvenna_*.deb
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one tarvenna package in its folder, found: $*"
+  echo "$1"
+}
+
+case $step in
+build)
+  build_dir=$1 out=$2
+  rm -rf "$out"
+  cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out"
+  deb=$(the_package "$out")
+  dpkg-deb --info "$deb"
+  dpkg-deb --contents "$deb"
+  [ "$(dpkg-deb --field "$deb" Package)" = tarvenna ] || fail "the package is not called tarvenna"
+  [ "$(dpkg-deb --field "$deb" Section)" = web ] || fail "the package is not in section web"
+  depends=$(dpkg-deb --field "$deb" Depends)
+  # What the program needs without linking to it, and what dpkg-shlibdeps
+  # found in the binary.
+  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 libgtkmm-3.0-1v5 libc6; do
+    echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || fail "Depends lacks $needed: $depends"
+  done
+  # Debian wants binaries stripped of their debugging symbols.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/tarvenna > "$out/tarvenna.bin"
+  file "$out/tarvenna.bin" | grep -q ', stripped' || fail "the packaged binary is not stripped: $(file "$out/tarvenna.bin")"
+  ;;
+lintian)
+  deb=$(the_package "$1")
+  # Lintian says so when it runs as root, as it does in CI; that is no fault.
+  report=$(lintian --display-info "$deb" 2>&1) || true
+  echo "$report"
+  if echo "$report" | grep -q '^E:'; then fail "lintian reports errors"; fi
+  lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian fails the package"
+  ;;
+install)
+  deb=$(the_package "$1") tests=$2
+  [ "$(id -u)" -eq 0 ] || { echo "installing a package needs root; skipped"; exit 77; }
+  # One install at a time on this machine, however many test runs there are.
+  exec 9>/tmp/tarvenna-package-test.lock
+  flock -w 100 9 || fail "another package test holds the lock"
+  remove() { apt-get remove -y -q -o DPkg::Lock::Timeout=120 tarvenna >/dev/null 2>&1 || true; }
+  trap remove EXIT
+  # Every dependency is installed already (tools/install-deps), so apt needs
+  # no download: the test runs without network.
+  case $deb in /*) ;; *) deb=$PWD/$deb ;; esac
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 "$deb"
+  dpkg-query -W -f='${Status} ${Version} ${Installed-Size}\n' tarvenna
+  dpkg-query -W -f='${Status}' tarvenna | grep -q '^install ok installed$' || fail "tarvenna is not installed"
+  apt-get check -q
+  for file in /usr/bin/tarvenna /usr/share/applications/org.tarvenna.Tarvenna.desktop \
+      /usr/share/icons/hicolor/32x32/apps/org.tarvenna.Tarvenna.png \
+      /usr/share/metainfo/org.tarvenna.Tarvenna.metainfo.xml /usr/share/doc/tarvenna/copyright; do
+    [ -f "$file" ] || fail "$file was not installed"
+  done
+  # The installed program, started as a launcher would start it.
+  /usr/bin/python3 "$tests/program.py" /usr/bin/tarvenna /usr/share/applications/org.tarvenna.Tarvenna.desktop
+  trap - EXIT
+  apt-get remove -y -q -o DPkg::Lock::Timeout=120 tarvenna
+  if dpkg-query -W -f='${Status}' tarvenna 2>/dev/null | grep -q 'ok installed'; then fail "tarvenna is still installed"; fi
+  [ ! -e /usr/bin/tarvenna ] || fail "/usr/bin/tarvenna is left behind"
+  ;;
+*)
+  fail "unknown step $step"
+  ;;
+esac
+echo "$step: done"
