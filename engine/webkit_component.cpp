@@ -6,6 +6,7 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
+#include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
 #include "toolkit/failure.h"
 
@@ -104,6 +105,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   OfferUnshownResponses(view_);
+  MoveFocusOnceOnTabOut(view_);
 }
 
 WebKitComponent::~WebKitComponent() {

@@ -161,6 +161,22 @@ def main(binary):
             wait_for("%s to reach %s (the focus is on %s)" % (key, describe(expected), describe(focused(surface))),
                      lambda: focused(surface) == expected, deadline=10)
 
+        def enter_page(key, leaving, link):
+            """The page takes the focus a moment after the browser area does,
+            and a key that comes before it may only focus the page itself; the
+            focus stays in the page until it reaches the link."""
+            subprocess.run(["xdotool", "key", key], check=True)
+            wait_for("%s to take the focus into the browser area" % key,
+                     lambda: not has_state(leaving, R.STATE_FOCUSED), deadline=10)
+            for attempt in range(3):
+                now = focused(surface)
+                check(now is None or in_page(now), "%s into the page went to %s" % (key, describe(now)))
+                if now == link:
+                    return
+                subprocess.run(["xdotool", "key", key], check=True)
+                wait_for("the link", lambda: focused(surface) == link, deadline=3, required=False)
+            check(focused(surface) == link, "%s in the page reached %s, not %s" % (key, describe(focused(surface)), describe(link)))
+
         subprocess.run(["wmctrl", "-ia", wid], check=True)
         wait_for("the first button to have the focus", lambda: focused(surface) == back)
         for expected in controls[1:5] + [address]:
@@ -178,32 +194,18 @@ def main(binary):
         links = pyatspi.findAllDescendants(page, lambda a: a.getRole() == R.ROLE_LINK)
         check([link.name for link in links] == ["one", "two"], "the page's links are %s" % [describe(l) for l in links])
 
-        # Go, then the browser area, whose first Tab stop is the page's first link.
+        # Go, then the browser area, then the page's links; from the last
+        # link Tab comes round to the first button, passing over the progress
+        # bar and the status bar, which take no focus.
         check(focused(surface) == address, "the address box lost the focus to %s" % describe(focused(surface)))
         press("Tab", go)
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
-        wait_for("Tab to take the focus into the browser area", lambda: not has_state(go, R.STATE_FOCUSED))
-        # The page takes the focus a moment after the browser area does, and a
-        # Tab that comes before it may only focus the page itself; either way
-        # the focus stays in the page until it reaches the first link.
-        for attempt in range(3):
-            now = focused(surface)
-            check(now is None or in_page(now), "Tab from Go went to %s" % describe(now))
-            if now == links[0]:
-                break
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
-            wait_for("the first link", lambda: focused(surface) == links[0], deadline=3, required=False)
-        check(focused(surface) == links[0], "Tab in the page reached %s, not its first link" % describe(focused(surface)))
-
-        # A screen reader can put the focus on a control itself. From the first
-        # button, Shift+Tab comes round to the browser area, passing over the
-        # progress bar and the status bar, which take no focus.
-        back.queryComponent().grabFocus()
-        wait_for("the first button to take the focus it was given", lambda: focused(surface) == back)
-        subprocess.run(["xdotool", "key", "shift+Tab"], check=True)
-        wait_for("Shift+Tab to take the focus into the browser area", lambda: not has_state(back, R.STATE_FOCUSED))
-        now = focused(surface)
-        check(now is None or in_page(now), "Shift+Tab from the first button went to %s" % describe(now))
+        enter_page("Tab", go, links[0])
+        press("Tab", links[1])
+        press("Tab", back)
+        # And back again: into the page at its last link, out of it at Go.
+        enter_page("shift+Tab", back, links[1])
+        press("shift+Tab", links[0])
+        press("shift+Tab", go)
 
         status_code = program.close(wid)
         check(status_code == 0, "tarvenna ended with %d" % status_code)

@@ -1,0 +1,84 @@
+#include "engine/tab_out.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace tarvenna::engine {
+namespace {
+
+constexpr const char* kKey = "tarvenna-tab-out";
+
+// The last key event the view was given, told apart by its time and key,
+// and whether the focus has left the view since.
+struct LastKey {
+  guint32 time = 0;
+  guint keyval = 0;
+  bool focus_left = false;
+  GtkWidget* window = nullptr;  // the toplevel watched
+};
+
+LastKey& Of(gpointer view) { return *static_cast<LastKey*>(g_object_get_data(G_OBJECT(view), kKey)); }
+
+bool HandlingKey() {
+  GdkEvent* current = gtk_get_current_event();
+  const bool key = current && (current->type == GDK_KEY_PRESS || current->type == GDK_KEY_RELEASE);
+  if (current) gdk_event_free(current);
+  return key;
+}
+
+// The key comes back to the window after the page has given the focus away:
+// the focus has moved once for it already. The view waits for the key it
+// handed back (until then it would pass its next key to the window instead
+// of the page), so it gets it, and the window does not.
+gboolean WindowKeyPress(GtkWidget*, GdkEventKey* event, gpointer view) {
+  LastKey& last = Of(view);
+  if (!last.focus_left || event->time != last.time || event->keyval != last.keyval) return FALSE;
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) return FALSE;
+  last.focus_left = false;
+  gtk_widget_event(GTK_WIDGET(view), reinterpret_cast<GdkEvent*>(event));
+  return TRUE;
+}
+
+// Every move of the focus in the window comes here first. The first one out
+// of the view passes; WebKit's own move out of the page (which comes from the
+// web process, not from a key) after the returned key has moved it is held.
+gboolean WindowFocus(GtkWidget*, GtkDirectionType, gpointer view) {
+  LastKey& last = Of(view);
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) {
+    last.focus_left = true;
+    return FALSE;
+  }
+  if (last.focus_left && !HandlingKey()) {
+    last.focus_left = false;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean ViewKeyPress(GtkWidget* view, GdkEventKey* event, gpointer) {
+  LastKey& last = Of(view);
+  // The key handed back comes here a second time while the view still has
+  // the focus; that is the same key, not a new one.
+  if (event->time != last.time || event->keyval != last.keyval) {
+    last.time = event->time;
+    last.keyval = event->keyval;
+    last.focus_left = false;
+  }
+  GtkWidget* window = gtk_widget_get_toplevel(view);
+  if (window != last.window && gtk_widget_is_toplevel(window)) {
+    last.window = window;
+    // Tied to the view: they go when the view goes.
+    g_signal_connect_object(window, "key-press-event", G_CALLBACK(WindowKeyPress), view, G_CONNECT_DEFAULT);
+    g_signal_connect_object(window, "focus", G_CALLBACK(WindowFocus), view, G_CONNECT_DEFAULT);
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void MoveFocusOnceOnTabOut(WebKitWebView* view) {
+  g_object_set_data_full(G_OBJECT(view), kKey, new LastKey, [](gpointer data) { delete static_cast<LastKey*>(data); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(ViewKeyPress), nullptr);
+}
+
+}  // namespace tarvenna::engine
