@@ -27,6 +27,7 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   entry->set_activates_default(false);
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
+  property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
   // The box is one Tab stop: its drop-down button, which GTK makes a stop of
   // its own once the list has entries, stays out of the focus order (Alt+Down
   // still opens the list from the text).
@@ -60,12 +61,18 @@ bool ComboBox::OnKeyPress(GdkEventKey* event) {
 }
 
 // GTK says "changed" on every keystroke and whenever code sets the text;
-// only a chosen row makes an entry active. Letting go of it at once makes
-// the next choice of the same row a change again.
+// only a chosen row makes an entry active, picked from the drop-down or
+// stepped to with the arrow keys in the text. The row stays active, so the
+// arrow keys step on from it.
 void ComboBox::OnChanged() {
   if (get_active_row_number() < 0) return;
-  set_active(-1);
   Click();
+}
+
+// GTK tells no choice of the row that is active already: letting go of it
+// as the list drops down makes choosing the same row again a change.
+void ComboBox::OnPopupShown() {
+  if (property_popup_shown().get_value() && get_active_row_number() >= 0) set_active(-1);
 }
 
 }  // namespace tarvenna::toolkit

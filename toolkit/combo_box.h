@@ -34,6 +34,7 @@ class ComboBox final : public Gtk::ComboBoxText {
  private:
   bool OnKeyPress(GdkEventKey* event);
   void OnChanged();
+  void OnPopupShown();
 
   std::int16_t count_ = 0;
 };

@@ -1,0 +1,458 @@
+// The address box on a window whose component is a fake: what Enter makes
+// of the text, what it opens and what it remembers; real key presses on the
+// box; the choice of a remembered entry.
+
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+#include <gdkmm/screen.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/stylecontext.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/desktop_tools.h"
+#include "tests/support/failure_recorder.h"
+#include "tests/support/fake_component.h"
+#include "tests/support/main_loop.h"
+#include "toolkit/keys.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using testing::FakeComponent;
+using testing::FakeFactory;
+using testing::RunUntil;
+using namespace std::chrono_literals;
+using Texts = std::vector<std::string>;
+
+// A loaded window on a fake component, as its start-up left it, with the
+// start-up's own requests forgotten.
+struct FakeWindow {
+  FakeWindow() : window(window::BrowserWindow::Create(factory)) {
+    window.Load();
+    fake = factory.made.at(0);
+    fake->calls.clear();
+  }
+  ~FakeWindow() {
+    if (!window.get_visible()) {
+      delete &window;
+      return;
+    }
+    // A shown window goes once it is closed and GTK is done with it.
+    window.hide();
+    EXPECT_TRUE(RunUntil([] { return FakeComponent::live == 0; }));
+  }
+
+  toolkit::ComboBox& Box() { return window.Combo1(); }
+
+  Texts List() {
+    Texts list;
+    for (std::int16_t i = 0; i < Box().ListCount(); ++i) list.push_back(Box().List(i).raw());
+    return list;
+  }
+  void Fill(const Texts& list) {
+    for (const std::string& entry : list) Box().AddItem(entry);
+  }
+  static Texts Navigations(const Texts& targets) {
+    Texts calls;
+    for (const std::string& target : targets) calls.push_back("Navigate " + target);
+    return calls;
+  }
+
+  // Shows the window and waits until it is on the screen, so that key
+  // events for it are delivered.
+  void ShowWithFocusInBox() {
+    window.Show();
+    ASSERT_TRUE(RunUntil([&] {
+      auto gdk_window = window.get_window();
+      return gdk_window && gdk_window->is_viewable();
+    }));
+    Box().get_entry()->grab_focus();
+    ASSERT_EQ(window.get_focus(), Box().get_entry());
+    fake->calls.clear();
+  }
+
+  // A key going down and up on the window, as the X server delivers it: GTK
+  // hands it to the widget with the focus.
+  void PressKey(unsigned keyval, unsigned state = 0) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count));
+    const guint16 hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    const guint8 group = static_cast<guint8>(keys[0].group);
+    g_free(keys);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+      event->key.time = GDK_CURRENT_TIME;
+      event->key.state = state;
+      event->key.keyval = keyval;
+      event->key.hardware_keycode = hardware_keycode;
+      event->key.group = group;
+      event->key.is_modifier = FALSE;
+      gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+    }
+  }
+
+  // The button beside the text that drops the list down.
+  Gtk::Widget* DropDownButton() {
+    GtkWidget* found = nullptr;
+    FindToggleButton(GTK_WIDGET(Box().gobj()), &found);
+    return found ? Glib::wrap(found) : nullptr;
+  }
+  static void FindToggleButton(GtkWidget* widget, gpointer found) {
+    if (GTK_IS_TOGGLE_BUTTON(widget)) *static_cast<GtkWidget**>(found) = widget;
+    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindToggleButton, found);
+  }
+  // The entries of the dropped-down list, as the user sees them.
+  std::vector<Gtk::Widget*> DroppedDownEntries() {
+    std::vector<Gtk::Widget*> entries;
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().gobj()));
+    GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+    if (!GTK_IS_MENU(popup)) return entries;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
+    for (GList* item = items; item; item = item->next) entries.push_back(Glib::wrap(GTK_WIDGET(item->data)));
+    g_list_free(items);
+    return entries;
+  }
+
+  FakeFactory factory;
+  window::BrowserWindow& window;
+  FakeComponent* fake = nullptr;
+};
+
+class AddressBox : public ::testing::Test, public FakeWindow {};
+
+// ---------------------------------------------------------------------------
+// Enter, case by case.
+
+struct EnterCase {
+  const char* name;
+  std::string box;
+  Texts list;
+  std::string box_after;
+  std::string navigated;
+  Texts list_after;
+};
+
+const Texts kFive = {"http://a", "http://b", "http://c", "http://d", "http://e"};
+
+const EnterCase kEnterCases[] = {
+    {"EmptyBox", "", {}, "http://", "http://", {"http://"}},
+    {"EmptyBoxWhenListHoldsIt", "", {"http://"}, "http://", "http://", {"http://"}},
+    {"OneLetter", "h", {}, "http://h", "http://h", {"http://h"}},
+    {"FirstSixOfTheWebScheme", "http:/", {}, "http://http:/", "http://http:/", {"http://http:/"}},
+    {"WebSchemeWithoutSlashes", "http:", {}, "http://http:", "http://http:", {"http://http:"}},
+    {"BareHost", "127.0.0.1:8080/x", {}, "http://127.0.0.1:8080/x", "http://127.0.0.1:8080/x",
+     {"http://127.0.0.1:8080/x"}},
+    {"Chinese", "\xE4\xBD\xA0\xE5\xA5\xBD", {}, "http://\xE4\xBD\xA0\xE5\xA5\xBD",
+     "http://\xE4\xBD\xA0\xE5\xA5\xBD", {"http://\xE4\xBD\xA0\xE5\xA5\xBD"}},
+    {"WebScheme", "http://a", {}, "http://a", "http://a", {"http://a"}},
+    {"WebSchemeAlone", "http://", {}, "http://", "http://", {"http://"}},
+    {"SecureScheme", "https://example.org", {}, "https://example.org", "https://example.org",
+     {"https://example.org"}},
+    {"SchemeInCapitals", "HTTP://example.org", {}, "HTTP://example.org", "HTTP://example.org",
+     {"HTTP://example.org"}},
+    {"FileTransfer", "ftp://x", {}, "ftp://x", "ftp://x", {"ftp://x"}},
+    {"LocalFile", "file:///tmp/a", {}, "file:///tmp/a", "file:///tmp/a", {"file:///tmp/a"}},
+    {"AboutPage", "about:blank", {}, "about:blank", "about:blank", {"about:blank"}},
+    {"ScriptIsNoScheme", "javascript:alert(1)", {}, "http://javascript:alert(1)",
+     "http://javascript:alert(1)", {"http://javascript:alert(1)"}},
+    {"BlankBeforeScheme", " http://example.org", {}, "http://example.org", "http://example.org",
+     {"http://example.org"}},
+    {"WhiteSpaceAround", "\t127.0.0.1/x \n", {}, "http://127.0.0.1/x", "http://127.0.0.1/x",
+     {"http://127.0.0.1/x"}},
+    {"IdeographicSpaceAround", "\xE3\x80\x80http://a\xE3\x80\x80", {}, "http://a", "http://a", {"http://a"}},
+    // The list is compared exactly: letter case and every character count.
+    {"CaseDiffersFromEntry", "http://A", {"http://a"}, "http://A", "http://A", {"http://a", "http://A"}},
+    {"SlashDiffersFromEntry", "http://a/", {"http://a"}, "http://a/", "http://a/", {"http://a", "http://a/"}},
+    {"EqualOnlyAfterCompletion", "127.0.0.1/x", {"http://127.0.0.1/x"}, "http://127.0.0.1/x",
+     "http://127.0.0.1/x", {"http://127.0.0.1/x"}},
+    {"EqualOnlyAfterTrimming", " http://a ", {"http://a"}, "http://a", "http://a", {"http://a"}},
+    {"ThirdOfFive", "http://c", kFive, "http://c", "http://c", kFive},
+    {"FirstOfFive", "http://a", kFive, "http://a", "http://a", kFive},
+    {"LastOfFive", "http://e", kFive, "http://e", "http://e", kFive},
+    {"NewAfterFive", "f", kFive, "http://f", "http://f",
+     {"http://a", "http://b", "http://c", "http://d", "http://e", "http://f"}},
+};
+
+class Enter : public ::testing::TestWithParam<EnterCase> {};
+
+// Enter acts the same whatever modifier keys are held with it (none, Shift,
+// Ctrl, Alt, all three); each try gets a window of its own, since nothing
+// empties the list.
+TEST_P(Enter, CompletesOpensAndRemembers) {
+  const EnterCase& c = GetParam();
+  for (int shift : {0, 1, 2, 4, 7}) {
+    SCOPED_TRACE("modifier state " + std::to_string(shift));
+    FakeWindow box;
+    box.Fill(c.list);
+    box.Box().SetText(c.box);
+
+    box.window.Combo1_KeyDown(toolkit::kKeyEnter, static_cast<std::int16_t>(shift));
+
+    EXPECT_EQ(box.Box().Text().raw(), c.box_after);
+    EXPECT_EQ(box.fake->calls, FakeWindow::Navigations({c.navigated}));
+    EXPECT_EQ(box.List(), c.list_after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Enter, ::testing::ValuesIn(kEnterCases),
+                         [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
+
+TEST_F(AddressBox, EnterTwiceOpensTwiceAndRemembersOnce) {
+  Box().SetText("127.0.0.1/x");
+  window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+  window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+  EXPECT_EQ(fake->calls, Navigations({"http://127.0.0.1/x", "http://127.0.0.1/x"}));
+  EXPECT_EQ(List(), Texts{"http://127.0.0.1/x"});
+  EXPECT_EQ(Box().Text(), "http://127.0.0.1/x");
+}
+
+TEST_F(AddressBox, OtherKeysDoNothing) {
+  Fill({"http://a"});
+  // Letters, Tab, Escape, space, arrows, Backspace, F1, an unknown key;
+  // and codes that are 13 in a byte or a character but not as a key code.
+  for (std::int16_t key : {65, 9, 27, 32, 40, 8, 112, 0, 10, 269, -13, 3341}) {
+    SCOPED_TRACE(key);
+    Box().SetText("example.org");
+    window.Combo1_KeyDown(key, 0);
+    window.Combo1_KeyDown(key, toolkit::kShiftMask | toolkit::kCtrlMask);
+    EXPECT_EQ(Box().Text(), "example.org");
+    EXPECT_EQ(fake->calls, Texts{});
+    EXPECT_EQ(List(), Texts{"http://a"});
+  }
+}
+
+// Positions are 16-bit, so the list cannot grow past 32767 entries: Enter
+// still opens what was typed and the list stays as it is.
+TEST_F(AddressBox, EnterOnAFullList) {
+  // GTK's menu drop-down costs each append as much as the list is long, so
+  // filling it takes minutes; the list drop-down appends at once, and Enter
+  // does not care which one the box pops up.
+  auto as_list = Gtk::CssProvider::create();
+  as_list->load_from_data("combobox { -GtkComboBox-appears-as-list: true; }");
+  Box().get_style_context()->add_provider(as_list, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  // The box takes up its style when it is shown.
+  ShowWithFocusInBox();
+  for (int i = 0; i < toolkit::ComboBox::kMaxEntries; ++i) Box().AddItem("http://" + std::to_string(i));
+  ASSERT_EQ(Box().ListCount(), toolkit::ComboBox::kMaxEntries);
+
+  Box().SetText("new.example");
+  window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+  Box().SetText("http://32766");
+  window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+
+  EXPECT_EQ(fake->calls, Navigations({"http://new.example", "http://32766"}));
+  EXPECT_EQ(Box().ListCount(), toolkit::ComboBox::kMaxEntries);
+  EXPECT_EQ(Box().List(0), "http://0");
+  EXPECT_EQ(Box().List(toolkit::ComboBox::kMaxEntries - 1), "http://32766");
+  EXPECT_EQ(Box().get_model()->children().size(), static_cast<unsigned>(toolkit::ComboBox::kMaxEntries));
+}
+
+// The open fails: the handler ends there, so nothing is remembered, and the
+// failure reaches the error report once.
+TEST_F(AddressBox, FailingOpenIsReportedAndNotRemembered) {
+  ShowWithFocusInBox();
+  fake->failing = {"Navigate"};
+  testing::FailureRecorder failures;
+  Box().SetText("127.0.0.1/x");
+  PressKey(GDK_KEY_Return);
+  EXPECT_EQ(failures.texts, Texts{"Navigate failed"});
+  EXPECT_EQ(fake->calls, Navigations({"http://127.0.0.1/x"}));
+  EXPECT_EQ(Box().Text(), "http://127.0.0.1/x");
+  EXPECT_EQ(List(), Texts{});
+}
+
+// ---------------------------------------------------------------------------
+// Real key presses on the box.
+
+struct KeyPress {
+  const char* name;
+  unsigned keyval;
+  unsigned state;
+};
+
+class EnterKey : public AddressBox, public ::testing::WithParamInterface<KeyPress> {};
+
+// Both Enter keys, with and without modifiers, reach the handler and the
+// box's own handling, and press no button: none is the window's default.
+TEST_P(EnterKey, OpensAndPressesNoButton) {
+  ShowWithFocusInBox();
+  int clicks = 0;
+  for (Gtk::Button* button : {&window.Command1(), &window.Command2(), &window.Command3(), &window.Command4(),
+                              &window.Command5(), &window.Command6()})
+    button->signal_clicked().connect([&] { ++clicks; });
+  int activations = 0;
+  Box().get_entry()->signal_activate().connect([&] { ++activations; });
+  Fill({"http://a"});
+  Box().SetText("127.0.0.1:8080/x");
+
+  PressKey(GetParam().keyval, GetParam().state);
+  // A button pressed from the keyboard says "clicked" only once its pressed
+  // look has been seen, a moment later.
+  testing::RunFor(600ms);
+
+  EXPECT_EQ(fake->calls, Navigations({"http://127.0.0.1:8080/x"}));
+  EXPECT_EQ(List(), (Texts{"http://a", "http://127.0.0.1:8080/x"}));
+  EXPECT_EQ(Box().Text(), "http://127.0.0.1:8080/x");
+  EXPECT_EQ(clicks, 0);
+  // The box saw the key for itself too (an entry "activates" on Enter
+  // alone, with no modifier held).
+  EXPECT_EQ(activations, GetParam().state == 0 ? 1 : 0);
+  EXPECT_EQ(window.get_focus(), Box().get_entry());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterKey,
+                         ::testing::Values(KeyPress{"Return", GDK_KEY_Return, 0},
+                                           KeyPress{"KeypadEnter", GDK_KEY_KP_Enter, 0},
+                                           KeyPress{"ShiftReturn", GDK_KEY_Return, GDK_SHIFT_MASK},
+                                           KeyPress{"CtrlReturn", GDK_KEY_Return, GDK_CONTROL_MASK},
+                                           KeyPress{"ShiftKeypadEnter", GDK_KEY_KP_Enter, GDK_SHIFT_MASK},
+                                           KeyPress{"CtrlKeypadEnter", GDK_KEY_KP_Enter, GDK_CONTROL_MASK}),
+                         [](const ::testing::TestParamInfo<KeyPress>& info) { return info.param.name; });
+
+// Typed letters go into the box unchanged and open nothing.
+TEST_F(AddressBox, TypedKeysReachTheBox) {
+  ShowWithFocusInBox();
+  std::vector<std::pair<std::int16_t, std::int16_t>> seen;
+  Box().KeyDown.connect([&](std::int16_t key, std::int16_t shift) { seen.push_back({key, shift}); });
+
+  PressKey(GDK_KEY_a);
+  PressKey(GDK_KEY_B, GDK_SHIFT_MASK);
+  PressKey(GDK_KEY_1);
+  PressKey(GDK_KEY_period);
+
+  EXPECT_EQ(Box().Text(), "aB1.");
+  EXPECT_EQ(fake->calls, Texts{});
+  EXPECT_EQ(List(), Texts{});
+  using Seen = std::vector<std::pair<std::int16_t, std::int16_t>>;
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(Seen(seen.begin(), seen.begin() + 3), (Seen{{65, 0}, {66, toolkit::kShiftMask}, {49, 0}}));
+}
+
+// ---------------------------------------------------------------------------
+// Choosing a remembered entry.
+
+// GTK makes the chosen row the active one when the user picks it from the
+// list; that alone opens it, exactly as it stands.
+TEST_F(AddressBox, ChoosingAnEntryOpensIt) {
+  const Texts list = {"http://a", "https://B", "about:blank"};
+  Fill(list);
+  Box().SetText("typed");
+
+  Box().set_active(1);
+  EXPECT_EQ(Box().Text(), "https://B");
+  EXPECT_EQ(fake->calls, Navigations({"https://B"}));
+
+  Box().set_active(0);
+  Box().set_active(2);
+  EXPECT_EQ(fake->calls, Navigations({"https://B", "http://a", "about:blank"}));
+  EXPECT_EQ(Box().Text(), "about:blank");
+  EXPECT_EQ(List(), list);
+}
+
+// The user drops the list down with the pointer and clicks an entry, twice
+// the same one: each choice opens it.
+TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
+  ShowWithFocusInBox();
+  ASSERT_TRUE(RunUntil([&] {
+    return window.is_maximized() && window.get_allocated_width() == window.get_screen()->get_width();
+  }));
+  const Texts list = {"http://a", "http://b", "http://c"};
+  Fill(list);
+  Gtk::Widget* arrow = DropDownButton();
+  ASSERT_TRUE(arrow);
+
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    testing::ClickAt(testing::OnScreen(*arrow));
+    ASSERT_TRUE(RunUntil([&] { return Box().property_popup_shown().get_value(); }));
+    std::vector<Gtk::Widget*> entries = DroppedDownEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(RunUntil([&] { return entries[1]->get_mapped(); }));
+    testing::ClickAt(testing::OnScreen(*entries[1]));
+    ASSERT_TRUE(RunUntil([&] { return !Box().property_popup_shown().get_value(); }));
+  }
+
+  EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
+  EXPECT_EQ(Box().Text(), "http://b");
+  EXPECT_EQ(List(), list);
+}
+
+// Down and Up in the text step through the list, each step a choice that
+// opens its entry; typing over it afterwards chooses nothing.
+TEST_F(AddressBox, ArrowKeysStepThroughTheList) {
+  ShowWithFocusInBox();
+  const Texts list = {"http://a", "http://b", "http://c"};
+  Fill(list);
+  Box().SetText("typed");
+
+  PressKey(GDK_KEY_Down);
+  PressKey(GDK_KEY_Down);
+  PressKey(GDK_KEY_Down);
+  PressKey(GDK_KEY_Down);  // past the last: nothing
+  PressKey(GDK_KEY_Up);
+  EXPECT_EQ(fake->calls, Navigations({"http://a", "http://b", "http://c", "http://b"}));
+  EXPECT_EQ(Box().Text(), "http://b");
+
+  PressKey(GDK_KEY_x);
+  PressKey(GDK_KEY_BackSpace);
+  EXPECT_EQ(Box().Text(), "http://b");
+  EXPECT_EQ(fake->calls.size(), 4u);
+  EXPECT_EQ(List(), list);
+}
+
+// GTK says the box changed on every keystroke and whenever code sets its
+// text; none of that is a choice, also when the text equals an entry.
+TEST_F(AddressBox, TypingOrSettingTheTextOpensNothing) {
+  Fill({"http://a", "http://b"});
+  Box().SetText("http://b");
+  Box().SetText("");
+  Box().SetText("http://a");
+  int position = 0;
+  Box().get_entry()->insert_text("x", 1, position);
+  Box().get_entry()->delete_text(0, 1);
+  EXPECT_EQ(fake->calls, Texts{});
+  EXPECT_EQ(List(), (Texts{"http://a", "http://b"}));
+}
+
+// After a choice, typing still opens nothing, and Enter on the chosen entry
+// opens it once more without remembering it twice.
+TEST_F(AddressBox, TypingAfterAChoiceOpensNothing) {
+  ShowWithFocusInBox();
+  Fill({"http://a", "http://b"});
+  Box().set_active(1);
+  fake->calls.clear();
+
+  PressKey(GDK_KEY_End);
+  PressKey(GDK_KEY_BackSpace);
+  PressKey(GDK_KEY_b);
+  EXPECT_EQ(Box().Text(), "http://b");
+  EXPECT_EQ(fake->calls, Texts{});
+
+  PressKey(GDK_KEY_Return);
+  EXPECT_EQ(fake->calls, Navigations({"http://b"}));
+  EXPECT_EQ(List(), (Texts{"http://a", "http://b"}));
+}
+
+TEST_F(AddressBox, FailingChoiceIsReportedOnce) {
+  Fill({"http://a"});
+  fake->failing = {"Navigate"};
+  testing::FailureRecorder failures;
+  Box().set_active(0);
+  EXPECT_EQ(failures.texts, Texts{"Navigate failed"});
+  EXPECT_EQ(List(), Texts{"http://a"});
+}
+
+}  // namespace
+}  // namespace tarvenna

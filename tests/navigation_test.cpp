@@ -1,0 +1,246 @@
+// Typing an address, Enter, the tool bar's buttons and Go, on the real
+// engine with pages from a local server, keys typed through the X server.
+
+#include <gtest/gtest.h>
+
+#include <gdkmm/screen.h>
+#include <glib-object.h>
+#include <gtkmm/entry.h>
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/webkit_engine.h"
+#include "tests/desktop_tools.h"
+#include "tests/support/failure_recorder.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using testing::RunUntil;
+using Texts = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+constexpr const char* kDownloading = "正在下载....";
+constexpr const char* kDownloaded = "下载完成";
+
+// One window on the real engine, whose home page is the server's /home,
+// shown and done with its home page.
+class Navigation : public ::testing::Test {
+ protected:
+  Navigation() : engine({server.Url("/home")}), window(window::BrowserWindow::Create(engine)) {
+    server.TitledPage("/home", "首页");
+    server.TitledPage("/a", "页面A");
+    server.TitledPage("/b", "页面B");
+    server.StalledPage("/slow");
+    g_object_weak_ref(G_OBJECT(window.gobj()), [](gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; },
+                      &gone);
+    window.Show();
+  }
+  ~Navigation() override {
+    window.hide();
+    EXPECT_TRUE(RunUntil([&] { return gone; }));
+  }
+
+  void SetUp() override { ASSERT_TRUE(Shows("首页", server.Url("/home"))); }
+
+  // The page has loaded, the caption names it and the box shows its address.
+  bool Shows(const std::string& title, const std::string& address) {
+    const bool shown = RunUntil([&] {
+      return window.get_title() == title + " - Tarvenna" && window.StatusBar1().Text() == kDownloaded &&
+             window.Combo1().Text() == address;
+    });
+    EXPECT_TRUE(shown) << "caption \"" << window.get_title() << "\", status \"" << window.StatusBar1().Text()
+                       << "\", box \"" << window.Combo1().Text() << "\"";
+    return shown;
+  }
+
+  // The user clicks into the address box and selects all its text, so
+  // that what is typed next replaces it.
+  void FocusTheBox() {
+    ASSERT_TRUE(RunUntil([&] {
+      return window.is_active() && window.is_maximized() &&
+             window.get_allocated_width() == window.get_screen()->get_width();
+    })) << "the window never got the keyboard focus";
+    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
+    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+    testing::PressKey("ctrl+a");
+  }
+
+  Texts List() {
+    Texts list;
+    for (std::int16_t i = 0; i < window.Combo1().ListCount(); ++i) list.push_back(window.Combo1().List(i).raw());
+    return list;
+  }
+  int Requested(const std::string& path) {
+    return static_cast<int>(std::count(server.Requests().begin(), server.Requests().end(), path));
+  }
+  void Go(const std::string& text) {
+    window.Combo1().SetText(text);
+    window.Command6().clicked();
+  }
+
+  testing::HttpServer server;
+  engine::WebKitEngine engine;
+  window::BrowserWindow& window;
+  bool gone = false;
+};
+
+// ---------------------------------------------------------------------------
+// Typing a bare host and pressing Enter, with or without modifiers.
+
+class TypeAndEnter : public Navigation, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TypeAndEnter, LoadsTheCompletedAddressAndRemembersIt) {
+  FocusTheBox();
+  const std::string typed = server.HostPort("/a");
+  testing::TypeText(typed);
+  ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == typed; })) << window.Combo1().Text();
+  EXPECT_EQ(Requested("/a"), 0);
+
+  testing::PressKey(GetParam());
+
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  // Go, had it been pressed too, would say so only a moment later.
+  testing::RunFor(600ms);
+  EXPECT_EQ(List(), Texts{server.Url("/a")});
+  EXPECT_EQ(Requested("/a"), 1);
+  EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypeAndEnter, ::testing::Values("Return", "shift+Return", "ctrl+Return", "KP_Enter"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// ---------------------------------------------------------------------------
+// The tool bar.
+
+TEST_F(Navigation, BackAndForwardBetweenTwoPages) {
+  Go(server.Url("/a"));
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  Go(server.Url("/b"));
+  ASSERT_TRUE(Shows("页面B", server.Url("/b")));
+
+  window.Command1().clicked();
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  window.Command1().clicked();
+  ASSERT_TRUE(Shows("首页", server.Url("/home")));
+  window.Command2().clicked();
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  window.Command2().clicked();
+  ASSERT_TRUE(Shows("页面B", server.Url("/b")));
+  // Only Enter remembers addresses.
+  EXPECT_EQ(List(), Texts{});
+}
+
+// The engine refuses to go where there is nothing; the window shows no sign
+// of it: no message, no new window, no load.
+TEST_F(Navigation, BackAndForwardWithNowhereToGoDoNothing) {
+  testing::FailureRecorder failures;
+  const auto windows = Gtk::Window::list_toplevels().size();
+  const auto requests = server.Requests().size();
+
+  window.Command1().clicked();
+  window.Command2().clicked();
+  testing::RunFor(500ms);
+
+  EXPECT_EQ(failures.texts, Texts{});
+  EXPECT_EQ(window.get_title(), "首页 - Tarvenna");
+  EXPECT_EQ(window.StatusBar1().Text(), kDownloaded);
+  EXPECT_EQ(window.Combo1().Text(), server.Url("/home"));
+  EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows);
+  EXPECT_EQ(server.Requests().size(), requests);
+}
+
+// Pages that never finish: Stop ends the load, and the window says the
+// download is over and names itself after the page it shows.
+struct StopCase {
+  const char* name;
+  const char* path;
+  const char* caption;
+};
+
+class Stop : public Navigation, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  Stop() {
+    // Shown as far as it came, and then it streams no more.
+    server.Handle("/streaming", [](SoupServerMessage* message) {
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      soup_message_headers_replace(headers, "Content-Type", "text/html; charset=utf-8");
+      const std::string start = "<!DOCTYPE html><html><head><meta charset=utf-8><title>慢页</title></head><body><p>" +
+                                std::string(4096, 'x') + "</p>";
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
+                               start.size());
+    });
+  }
+};
+
+TEST_P(Stop, EndsALoadThatNeverFinishes) {
+  const StopCase& c = GetParam();
+  Go(server.Url(c.path));
+  ASSERT_TRUE(RunUntil([&] {
+    return window.StatusBar1().Text() == kDownloading && Requested(c.path) == 1 &&
+           window.WebBrowser1().LocationName() == c.caption;
+  })) << window.StatusBar1().Text() << " " << window.WebBrowser1().LocationName();
+  testing::RunFor(300ms);
+  ASSERT_EQ(window.StatusBar1().Text(), kDownloading);
+
+  window.Command4().clicked();
+
+  EXPECT_TRUE(RunUntil([&] { return window.StatusBar1().Text() == kDownloaded; }));
+  EXPECT_EQ(window.get_title(), std::string(c.caption) + " - Tarvenna");
+  EXPECT_EQ(window.ProgressBar1().Value(), window.ProgressBar1().Max());
+  EXPECT_EQ(Requested(c.path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Stop,
+    ::testing::Values(
+        // Too little has come for the page to be shown: the one before stays.
+        StopCase{"BeforeItIsShown", "/slow", "首页"},
+        StopCase{"WhileItIsShown", "/streaming", "慢页"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+TEST_F(Navigation, RefreshLoadsThePageAgain) {
+  Go(server.Url("/a"));
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  server.TitledPage("/a", "页面A2");
+
+  window.Command3().clicked();
+
+  ASSERT_TRUE(Shows("页面A2", server.Url("/a")));
+  EXPECT_EQ(Requested("/a"), 2);
+}
+
+TEST_F(Navigation, HomeReturnsToTheHomePage) {
+  Go(server.Url("/a"));
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+
+  window.Command5().clicked();
+
+  ASSERT_TRUE(Shows("首页", server.Url("/home")));
+  EXPECT_EQ(Requested("/home"), 2);
+}
+
+// Go hands the bare text to the engine, which completes it itself.
+TEST_F(Navigation, GoLoadsABareHost) {
+  Go(server.HostPort("/a"));
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  EXPECT_EQ(List(), Texts{});
+}
+
+}  // namespace
+}  // namespace tarvenna
