@@ -16,6 +16,11 @@ bool IsCompleteAddress(std::string_view text);
 // complete, otherwise text with "http://" in front.
 std::string LoadableAddress(std::string_view text);
 
+// text without the white space at both ends. Any Unicode space counts,
+// the ideographic space of Chinese input too; a stray byte that is no
+// UTF-8 stays.
+std::string_view TrimWhiteSpace(std::string_view text);
+
 inline constexpr std::string_view kWebScheme = "http://";
 
 }  // namespace tarvenna::engine
