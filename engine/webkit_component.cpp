@@ -59,6 +59,28 @@ struct WebKitComponent::Trampolines {
   static void Progress(GObject*, GParamSpec*, gpointer self) {
     toolkit::FromC([&] { Of(self)->ProgressNotified(); });
   }
+  // WebKit paints a page it gets in shared memory (no GPU device) mirrored
+  // within the clip it is given: it fills only the rows that mirror the
+  // clip about the page's middle. The part of a page that a closing menu
+  // uncovered stayed blank, and so did a page cut off by a restored window.
+  // A paint of less than the whole page goes through a copy of all of it.
+  static gboolean Draw(GtkWidget* view, cairo_t* cr, gpointer) {
+    const int width = gtk_widget_get_allocated_width(view);
+    const int height = gtk_widget_get_allocated_height(view);
+    GdkRectangle clip;
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+    if (clip.x == 0 && clip.y == 0 && clip.width == width && clip.height == height) return FALSE;
+    const int scale = gtk_widget_get_scale_factor(view);
+    cairo_surface_t* page = gdk_window_create_similar_image_surface(gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32,
+                                                                    width * scale, height * scale, scale);
+    cairo_t* whole = cairo_create(page);
+    GTK_WIDGET_GET_CLASS(view)->draw(view, whole);
+    cairo_destroy(whole);
+    cairo_set_source_surface(cr, page, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(page);
+    return TRUE;
+  }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
     toolkit::FromC([&] { view = static_cast<GtkWidget*>(Of(self)->CreateRequested()); });
@@ -104,6 +126,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
+  g_signal_connect(view_, "draw", G_CALLBACK(Trampolines::Draw), nullptr);
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
 }
@@ -171,7 +194,10 @@ void WebKitComponent::LoadStarted() {
   committed_ = false;
   title_raised_ = false;
   last_percent_ = -1;
+  loading_ = true;
   DownloadBegin();
+  // WebKit tells a load's first progress before it says the load started.
+  if (webkit_web_view_get_estimated_load_progress(view_) < 1.0) ProgressNotified();
 }
 
 void WebKitComponent::LoadCommitted() {
@@ -223,6 +249,7 @@ void WebKitComponent::TitleNotified() {
 void WebKitComponent::Settle() {
   complete_pending_ = false;
   awaiting_title_ = false;
+  loading_ = false;
   ++barrier_;
   if (committed_ && !title_raised_) {
     title_raised_ = true;
@@ -234,7 +261,11 @@ void WebKitComponent::Settle() {
 void WebKitComponent::ProgressNotified() {
   const double estimate = webkit_web_view_get_estimated_load_progress(view_);
   const auto percent = static_cast<std::int32_t>(estimate * 100.0 + 0.5);
-  if (percent == last_percent_) return;
+  // Progress belongs between DownloadBegin and DownloadComplete. Anything
+  // short of 100 while a finished page still waits for its title is the
+  // next load's, which LoadStarted tells after that load's DownloadBegin.
+  const bool this_load = loading_ && (!complete_pending_ || percent == 100);
+  if (!this_load || percent == last_percent_) return;
   last_percent_ = percent;
   ProgressChange(percent, 100);
 }

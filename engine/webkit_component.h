@@ -72,6 +72,7 @@ class WebKitComponent final : public BrowserComponent {
   bool home_deferred_ = false;
 
   // One page load, from WebKit's start to our DownloadComplete.
+  bool loading_ = false;  // from our DownloadBegin to our DownloadComplete
   bool complete_pending_ = false;
   bool awaiting_title_ = false;
   bool committed_ = false;

@@ -16,6 +16,8 @@ combobox.tarvenna-address-box, combobox.tarvenna-address-box * {
 }
 combobox.tarvenna-address-box entry { padding-top: 0; padding-bottom: 0; padding-left: 3px; }
 combobox.tarvenna-address-box button { padding: 0 3px; }
+/* The arrow is all that tells the box drops down: it keeps its size. */
+combobox.tarvenna-address-box arrow { min-width: 16px; min-height: 16px; }
 progressbar.tarvenna-progress-bar, progressbar.tarvenna-progress-bar trough {
   min-width: 0; min-height: 0; padding: 0;
 }

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarvenna::testing {
@@ -21,6 +22,7 @@ HttpServer::HttpServer() : server_(soup_server_new(nullptr, nullptr)) {
 
 HttpServer::~HttpServer() {
   for (SoupServerMessage* message : stalled_) {
+    g_signal_handlers_disconnect_by_data(message, this);
     soup_message_body_complete(soup_server_message_get_response_body(message));
     soup_server_message_unpause(message);
     g_object_unref(message);
@@ -58,6 +60,17 @@ void HttpServer::StalledPage(const std::string& path) {
                              sizeof kStart - 1);
     // Hold the rest back for good: the page never finishes on its own.
     stalled_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
+    // Unless the browser gives up on it first (Stop, or a newer load):
+    // then there is nothing left to finish.
+    auto give_up = +[](SoupServerMessage* given_up, gpointer self) {
+      auto& stalled = static_cast<HttpServer*>(self)->stalled_;
+      stalled.erase(std::remove(stalled.begin(), stalled.end(), given_up), stalled.end());
+      g_signal_handlers_disconnect_by_data(given_up, self);
+      // Not while the message is still telling of it.
+      g_idle_add(+[](gpointer held) { return g_object_unref(held), G_SOURCE_REMOVE; }, given_up);
+    };
+    for (const char* signal : {"disconnected", "finished"})
+      g_signal_connect(message, signal, G_CALLBACK(give_up), this);
   };
 }
 

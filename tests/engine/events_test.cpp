@@ -1,0 +1,417 @@
+// What the browser component tells its window while pages load, on the
+// real engine: the order of its events, the page's name and address, and
+// what it refuses.
+
+#include <gtest/gtest.h>
+
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtkmm/window.h>
+
+#include "engine/messages.h"
+#include "engine/webkit_component.h"
+#include "engine/webkit_engine.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+
+namespace tarvenna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunUntil;
+using Events = std::vector<std::string>;
+
+// One component in a window of its own, its events written down as they
+// come: "begin", "progress 30/100", "title Some page", "complete".
+class EngineEvents : public ::testing::Test {
+ protected:
+  // The home page is the test server's, or the program's own start page.
+  explicit EngineEvents(bool bundled_home = false)
+      : engine_(bundled_home ? engine::DefaultEngineSettings() : engine::EngineSettings{server_.Url("/home")}) {
+    component_ = engine_.CreateComponent();
+    engine::BrowserComponent& c = *component_;
+    c.DownloadBegin.connect([this] { events_.push_back("begin"); });
+    c.DownloadComplete.connect([this] {
+      events_.push_back("complete");
+      names_at_complete_.push_back(component_->LocationName());
+    });
+    c.ProgressChange.connect([this](std::int32_t progress, std::int32_t max) {
+      events_.push_back("progress " + std::to_string(progress) + "/" + std::to_string(max));
+    });
+    c.TitleChange.connect([this](const std::string& text) { events_.push_back("title " + text); });
+    host_.add(c.Widget());
+    host_.show_all();
+    server_.StalledPage("/stalled");
+    ShownStalledPage("/shown-stalled");
+  }
+  ~EngineEvents() override {
+    component_.reset();
+    for (SoupServerMessage* message : held_) {
+      g_signal_handlers_disconnect_by_data(message, this);
+      soup_message_body_complete(soup_server_message_get_response_body(message));
+      soup_server_message_unpause(message);
+      g_object_unref(message);
+    }
+  }
+
+  // The test server's stalled page sends too little for WebKit to show;
+  // this one sends its head, its title and enough text to be shown, then
+  // holds the rest back until the test ends.
+  void ShownStalledPage(const std::string& path) {
+    server_.Handle(path, [this](SoupServerMessage* message) {
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      soup_message_headers_set_content_type(headers, "text/html", nullptr);
+      const std::string start = "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>" +
+                                std::string(4096, 'x') + "</p><p>Loading";
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
+                               start.size());
+      held_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
+      // A page the browser gave up on is over for the server too.
+      auto give_up = +[](SoupServerMessage* given_up, gpointer self) {
+        auto& held = static_cast<EngineEvents*>(self)->held_;
+        held.erase(std::remove(held.begin(), held.end(), given_up), held.end());
+        g_signal_handlers_disconnect_by_data(given_up, self);
+        // Not while the message is still telling of it.
+        g_idle_add(+[](gpointer held) { return g_object_unref(held), G_SOURCE_REMOVE; }, given_up);
+      };
+      for (const char* signal : {"disconnected", "finished"})
+        g_signal_connect(message, signal, G_CALLBACK(give_up), this);
+    });
+  }
+
+  engine::BrowserComponent& Component() { return *component_; }
+
+  // Starts a load and waits for its DownloadComplete; gives the events
+  // from the start on, which may end a load still running before.
+  Events Load(const std::function<void()>& start) {
+    const std::size_t from = events_.size();
+    start();
+    EXPECT_TRUE(RunUntil([&] {
+      auto begin = std::find(events_.begin() + from, events_.end(), "begin");
+      return std::find(begin, events_.end(), "complete") != events_.end();
+    })) << "no DownloadBegin and DownloadComplete";
+    return Events(events_.begin() + from, events_.end());
+  }
+  Events Navigate(const std::string& path) {
+    return Load([&] { Component().Navigate(server_.Url(path)); });
+  }
+
+  testing::HttpServer server_;
+  engine::WebKitEngine engine_;
+  Gtk::Window host_;
+  std::unique_ptr<engine::BrowserComponent> component_;
+  Events events_;
+  std::vector<std::string> names_at_complete_;
+  std::vector<SoupServerMessage*> held_;
+};
+
+bool IsProgress(const std::string& event) { return event.rfind("progress ", 0) == 0; }
+
+// The events without the progress reports.
+Events Milestones(const Events& events) {
+  Events out;
+  std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+               [](const std::string& e) { return !IsProgress(e); });
+  return out;
+}
+
+// Every progress report is in percent; the last before the page completes
+// says 100.
+void ExpectPercentProgress(const Events& events) {
+  std::string last;
+  for (const std::string& e : events) {
+    if (e == "complete") break;
+    if (!IsProgress(e)) continue;
+    int progress = -2, max = -2;
+    ASSERT_EQ(std::sscanf(e.c_str(), "progress %d/%d", &progress, &max), 2) << e;
+    EXPECT_EQ(max, 100) << e;
+    EXPECT_GE(progress, 0) << e;
+    EXPECT_LE(progress, 100) << e;
+    last = e;
+  }
+  EXPECT_EQ(last, "progress 100/100") << "the last progress before the download completed";
+}
+
+// The text of the last TitleChange before the download completed, or
+// "(none)".
+std::string LastTitle(const Events& events) {
+  std::string title = "(none)";
+  for (const std::string& e : events) {
+    if (e == "complete") break;
+    if (e.rfind("title ", 0) == 0) title = e.substr(6);
+  }
+  return title;
+}
+
+// One download: it begins first, completes last, and nothing else of it
+// comes outside.
+void ExpectOneDownload(const Events& events) {
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "begin");
+  EXPECT_EQ(events.back(), "complete");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "begin"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 1);
+}
+
+std::string Join(const Events& events) {
+  std::string out;
+  for (const std::string& e : events) out += (out.empty() ? "" : ", ") + e;
+  return out;
+}
+
+// The window names itself at DownloadComplete, so each page's title must
+// be told before it; WebKit itself tells it only after it says the load
+// has finished.
+TEST_F(EngineEvents, TitledPageTellsItsTitleBeforeItsDownloadCompletes) {
+  constexpr int kLoads = 25;
+  int misses = 0;
+  for (int i = 0; i < kLoads; ++i) {
+    const std::string title = "第 " + std::to_string(i) + " 页";
+    server_.TitledPage("/p" + std::to_string(i), title);
+    const Events events = Navigate("/p" + std::to_string(i));
+    SCOPED_TRACE(Join(events));
+    if (LastTitle(events) != title || names_at_complete_.back() != title) {
+      ++misses;
+      ADD_FAILURE() << "load " << i << " completed as " << names_at_complete_.back();
+    }
+    ExpectOneDownload(events);
+    ExpectPercentProgress(events);
+  }
+  std::printf("title misses: %d of %d loads\n", misses, kLoads);
+  RecordProperty("title_misses", misses);
+  EXPECT_EQ(misses, 0);
+}
+
+// Not only a new address: every way to a page names it in time.
+TEST_F(EngineEvents, EveryKindOfLoadTellsTheTitleBeforeComplete) {
+  server_.TitledPage("/home", "Home");
+  server_.TitledPage("/a", "Page A");
+  server_.TitledPage("/b", "Page B");
+  const struct {
+    const char* name;
+    std::function<void(engine::BrowserComponent&)> start;
+    const char* title;
+  } loads[] = {
+      {"GoHome", [](engine::BrowserComponent& c) { c.GoHome(); }, "Home"},
+      {"Navigate /a", [this](engine::BrowserComponent& c) { c.Navigate(server_.Url("/a")); }, "Page A"},
+      {"Navigate /b", [this](engine::BrowserComponent& c) { c.Navigate(server_.Url("/b")); }, "Page B"},
+      {"GoBack", [](engine::BrowserComponent& c) { c.GoBack(); }, "Page A"},
+      {"GoForward", [](engine::BrowserComponent& c) { c.GoForward(); }, "Page B"},
+      {"Refresh", [](engine::BrowserComponent& c) { c.Refresh(); }, "Page B"},
+      {"Navigate without scheme", [this](engine::BrowserComponent& c) { c.Navigate(server_.HostPort("/a")); },
+       "Page A"},
+  };
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.name);
+    const Events events = Load([&] { load.start(Component()); });
+    SCOPED_TRACE(Join(events));
+    ExpectOneDownload(events);
+    EXPECT_EQ(LastTitle(events), load.title);
+    EXPECT_EQ(names_at_complete_.back(), load.title);
+  }
+}
+
+// The window follows each page's address through TitleChange, so a page
+// without a title gets one too, even where WebKit sees no change.
+TEST_F(EngineEvents, PageWithoutTitleStillGetsOneTitleChange) {
+  server_.Page("/plain1", "<!DOCTYPE html><p>one</p>");
+  server_.Page("/plain2", "<!DOCTYPE html><p>two</p>");
+  server_.Page("/plain3", "<!DOCTYPE html><p>three</p>");
+  server_.TitledPage("/titled", "有标题");
+  server_.TitledPage("/titled-again", "有标题");
+  const struct {
+    const char* before;
+    const char* page;
+    const char* title;  // what the page's TitleChange says
+  } cases[] = {
+      {"/plain1", "/plain2", ""},
+      {"/titled", "/plain3", ""},
+      {"/plain1", "/titled", "有标题"},
+      {"/titled", "/titled-again", "有标题"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.page);
+    Navigate(c.before);
+    const Events events = Navigate(c.page);
+    SCOPED_TRACE(Join(events));
+    ExpectOneDownload(events);
+    EXPECT_EQ(LastTitle(events), c.title);
+    const std::string name = *c.title ? std::string(c.title) : server_.Url(c.page);
+    EXPECT_EQ(names_at_complete_.back(), name);
+  }
+}
+
+// Pages that never finish: one that the server holds back before WebKit
+// can show anything, one that shows its head and title and then stalls.
+struct Stalled {
+  const char* name;
+  const char* path;
+  const char* shown;  // the event that tells the page is loading far enough
+};
+const Stalled kStalled[] = {
+    {"before it shows", "/stalled", "begin"},
+    {"after it shows", "/shown-stalled", "title Slow"},
+};
+
+// Only the begins and completes, in their order.
+Events Downloads(const Events& events) {
+  Events out;
+  std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+               [](const std::string& e) { return e == "begin" || e == "complete"; });
+  return out;
+}
+
+// WebKit ends a load that a newer one interrupts before the newer begins;
+// the window's status line depends on complete coming first.
+TEST_F(EngineEvents, InterruptedLoadCompletesBeforeTheNextBegins) {
+  server_.TitledPage("/next", "Next");
+  for (const Stalled& stalled : kStalled) {
+    SCOPED_TRACE(stalled.name);
+    events_.clear();
+    Component().Navigate(server_.Url(stalled.path));
+    ASSERT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), stalled.shown) > 0; }))
+        << Join(events_);
+    ASSERT_EQ(std::count(events_.begin(), events_.end(), "complete"), 0) << Join(events_);
+    Navigate("/next");
+    SCOPED_TRACE(Join(events_));
+    EXPECT_EQ(Downloads(events_), (Events{"begin", "complete", "begin", "complete"}));
+    EXPECT_EQ(LastTitle(Events(std::find(events_.begin() + 1, events_.end(), "begin"), events_.end())), "Next");
+    EXPECT_EQ(names_at_complete_.back(), "Next");
+  }
+}
+
+// A new load asked for right as a page finishes, while that page's
+// complete is still held back for its title.
+TEST_F(EngineEvents, LoadStartedAsAPageFinishesKeepsTheOrder) {
+  server_.TitledPage("/first", "First");
+  server_.TitledPage("/second", "Second");
+  struct Chain {
+    engine::BrowserComponent* component;
+    std::string next;
+    bool done = false;
+  } chain{&Component(), server_.Url("/second")};
+  auto* view = dynamic_cast<engine::WebKitComponent&>(Component()).View();
+  const gulong handler = g_signal_connect_after(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* chain = static_cast<Chain*>(data);
+        if (event != WEBKIT_LOAD_FINISHED || chain->done) return;
+        chain->done = true;
+        chain->component->Navigate(chain->next);
+      }),
+      &chain);
+  Component().Navigate(server_.Url("/first"));
+  EXPECT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), "complete") == 2; }))
+      << Join(events_);
+  g_signal_handler_disconnect(view, handler);
+  const Events milestones = Milestones(events_);
+  ASSERT_GE(milestones.size(), 4u) << Join(events_);
+  // The first page may end without its name: the user left it at once.
+  EXPECT_EQ(milestones.front(), "begin");
+  Events shape;
+  for (const std::string& e : milestones)
+    if (e == "begin" || e == "complete") shape.push_back(e);
+  EXPECT_EQ(shape, (Events{"begin", "complete", "begin", "complete"})) << Join(events_);
+  EXPECT_EQ(milestones[milestones.size() - 2], "title Second") << Join(events_);
+  EXPECT_EQ(names_at_complete_.back(), "Second");
+}
+
+TEST_F(EngineEvents, StopOnAStalledPageCompletesIt) {
+  for (const Stalled& stalled : kStalled) {
+    SCOPED_TRACE(stalled.name);
+    events_.clear();
+    Component().Navigate(server_.Url(stalled.path));
+    ASSERT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), stalled.shown) > 0; }))
+        << Join(events_);
+    Component().Stop();
+    EXPECT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), "complete") > 0; }));
+    EXPECT_EQ(Downloads(events_), (Events{"begin", "complete"})) << Join(events_);
+    // Nothing more comes of the stopped page.
+    testing::RunFor(300ms);
+    EXPECT_EQ(Downloads(events_), (Events{"begin", "complete"})) << Join(events_);
+    EXPECT_EQ(events_.back(), "complete") << Join(events_);
+  }
+  EXPECT_EQ(names_at_complete_.back(), "Slow");
+}
+
+TEST_F(EngineEvents, PageNameIsItsTitleOrElseItsAddress) {
+  EXPECT_EQ(Component().LocationName(), "");
+  EXPECT_EQ(Component().LocationURL(), "");
+  server_.TitledPage("/titled", "标题 Title");
+  server_.Page("/plain", "<!DOCTYPE html><p>plain</p>");
+  const struct {
+    const char* path;
+    const char* name;  // null: the address
+  } pages[] = {{"/titled", "标题 Title"}, {"/plain", nullptr}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.path);
+    Navigate(page.path);
+    EXPECT_EQ(Component().LocationURL(), server_.Url(page.path));
+    EXPECT_EQ(Component().LocationName(), page.name ? page.name : server_.Url(page.path));
+  }
+}
+
+TEST_F(EngineEvents, BackAndForwardWithNowhereToGoFail) {
+  auto expect_refused = [&](const char* when, bool back, bool forward) {
+    SCOPED_TRACE(when);
+    if (back) {
+      try {
+        Component().GoBack();
+        ADD_FAILURE() << "GoBack did not fail";
+      } catch (const engine::ComponentError& e) {
+        EXPECT_STREQ(e.what(), engine::messages::kNoPageBack);
+      }
+    }
+    if (forward) {
+      try {
+        Component().GoForward();
+        ADD_FAILURE() << "GoForward did not fail";
+      } catch (const engine::ComponentError& e) {
+        EXPECT_STREQ(e.what(), engine::messages::kNoPageForward);
+      }
+    }
+  };
+  server_.TitledPage("/a", "A");
+  server_.TitledPage("/b", "B");
+  expect_refused("before any page", true, true);
+  Navigate("/a");
+  expect_refused("on the first page", true, true);
+  Navigate("/b");
+  expect_refused("on the newest page", false, true);
+  Load([&] { Component().GoBack(); });
+  EXPECT_EQ(Component().LocationName(), "A");
+  expect_refused("back on the first page", true, false);
+  Load([&] { Component().GoForward(); });
+  EXPECT_EQ(Component().LocationName(), "B");
+  // A refused request starts nothing.
+  const std::size_t before = events_.size();
+  expect_refused("forward again", false, true);
+  testing::RunFor(200ms);
+  EXPECT_EQ(events_.size(), before) << Join(events_);
+}
+
+// The program's own start page, from inside the program.
+class BundledHome : public EngineEvents {
+ protected:
+  BundledHome() : EngineEvents(true) {}
+};
+
+TEST_F(BundledHome, LoadsAndIsNamed) {
+  const Events events = Load([&] { Component().GoHome(); });
+  EXPECT_EQ(Milestones(events), (Events{"begin", "title Tarvenna 主页", "complete"})) << Join(events);
+  ExpectPercentProgress(events);
+  EXPECT_EQ(Component().LocationName(), "Tarvenna 主页");
+  EXPECT_EQ(Component().LocationURL(), "tarvenna://home/");
+}
+
+}  // namespace
+}  // namespace tarvenna

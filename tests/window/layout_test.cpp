@@ -1,0 +1,394 @@
+// Where a user finds every control of a browser window, maximised on a
+// 1024 x 768 display and restored, what the window draws itself, its
+// pictures and the order of the Tab key.
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gdkmm/pixbuf.h>
+#include <gdkmm/window.h>
+
+#include "engine/webkit_engine.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunUntil;
+using window::BrowserWindow;
+
+// A page that fills the browser with one colour a control can be told from.
+constexpr const char* kRedPage =
+    "<!DOCTYPE html><html style='background:#ff0000'><head><title>Red</title></head><body></body></html>";
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+struct Shot {
+  Glib::RefPtr<Gdk::Pixbuf> pixbuf;
+  Rgb At(int x, int y) const {
+    const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+    return Rgb{p[0], p[1], p[2]};
+  }
+};
+
+std::string Describe(const Gdk::Rectangle& r) {
+  return std::to_string(r.get_x()) + "," + std::to_string(r.get_y()) + " " + std::to_string(r.get_width()) + "x" +
+         std::to_string(r.get_height());
+}
+
+::testing::AssertionResult SameRect(const Gdk::Rectangle& actual, int x, int y, int width, int height) {
+  if (actual.get_x() == x && actual.get_y() == y && actual.get_width() == width && actual.get_height() == height)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "lies at " << Describe(actual) << ", not at " << x << "," << y << " " << width
+                                       << "x" << height;
+}
+
+// A control of the window, by its name.
+struct Control {
+  const char* name;
+  std::function<Gtk::Widget&(BrowserWindow&)> of;
+};
+
+const Control kCommand1{"Command1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command1(); }};
+const Control kCommand2{"Command2", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command2(); }};
+const Control kCommand3{"Command3", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command3(); }};
+const Control kCommand4{"Command4", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command4(); }};
+const Control kCommand5{"Command5", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command5(); }};
+const Control kCombo1{"Combo1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Combo1(); }};
+const Control kCommand6{"Command6", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command6(); }};
+const Control kWebBrowser1{"WebBrowser1", [](BrowserWindow& w) -> Gtk::Widget& { return w.WebBrowser1().Widget(); }};
+const Control kProgressBar1{"ProgressBar1", [](BrowserWindow& w) -> Gtk::Widget& { return w.ProgressBar1(); }};
+
+// The controls that keep their place whatever the window's size, in pixels
+// of the client area.
+struct Placed {
+  Control control;
+  int x, y, width, height;
+};
+const Placed kPlaced[] = {
+    {kCommand1, 8, 8, 33, 41},    {kCommand2, 48, 8, 33, 41},      {kCommand3, 96, 8, 33, 41},
+    {kCommand4, 144, 8, 33, 41},  {kCommand5, 192, 8, 33, 41},     {kCombo1, 240, 24, 385, 20},
+    {kCommand6, 632, 24, 65, 25}, {kWebBrowser1, 0, 56, 1017, 649}, {kProgressBar1, 680, 696, 112, 17},
+};
+constexpr int kStatusBarHeight = 20;
+
+class WindowLayout : public ::testing::Test {
+ protected:
+  WindowLayout() : engine_({server_.Url("/home")}) { server_.Page("/home", kRedPage); }
+
+  ~WindowLayout() override {
+    if (!window_) return;
+    bool gone = false;
+    window_->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+      *static_cast<bool*>(flag) = true;
+      return nullptr;
+    });
+    window_->close();
+    EXPECT_TRUE(RunUntil([&] { return gone; })) << "the closed window stayed";
+  }
+
+  BrowserWindow& ShowMaximised() {
+    window_ = &BrowserWindow::Create(engine_);
+    window_->Show();
+    EXPECT_TRUE(RunUntil([&] { return Maximised() && window_->Form().get_allocated_width() == 1024; }))
+        << "the window was not maximised to the display";
+    return *window_;
+  }
+
+  bool Maximised() const {
+    auto gdk = window_->get_window();
+    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
+  }
+
+  // The client area as the window shows it now.
+  Shot Grab() const {
+    auto gdk = window_->get_window();
+    return Shot{Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height())};
+  }
+
+  bool PageDrawn() const { return Grab().At(500, 400) == Rgb{255, 0, 0}; }
+
+  void ExpectPlacedControls() {
+    for (const Placed& p : kPlaced)
+      EXPECT_TRUE(SameRect(window_->Form().ChildRect(p.control.of(*window_)), p.x, p.y, p.width, p.height))
+          << p.control.name;
+  }
+
+  testing::HttpServer server_;
+  engine::WebKitEngine engine_;
+  BrowserWindow* window_ = nullptr;
+};
+
+TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
+  BrowserWindow& window = ShowMaximised();
+  auto gdk = window.get_window();
+  Gdk::Rectangle frame;
+  gdk->get_frame_extents(frame);
+  EXPECT_TRUE(SameRect(frame, 0, 0, 1024, 768)) << "the window frame";
+  const int client_height = gdk->get_height();
+  EXPECT_EQ(gdk->get_width(), 1024);
+  // Only the title bar is taken from the display's height.
+  EXPECT_GE(client_height, 700);
+  EXPECT_LT(client_height, 768);
+  EXPECT_TRUE(SameRect(window.Form().get_allocation(), 0, 0, 1024, client_height)) << "the surface";
+
+  ExpectPlacedControls();
+  EXPECT_TRUE(SameRect(window.Form().ChildRect(window.StatusBar1()), 0, client_height - kStatusBarHeight, 1024,
+                       kStatusBarHeight))
+      << "StatusBar1";
+}
+
+// Restored, the window keeps its own small client area: the status bar
+// follows the bottom edge, everything else stays put and is cut off.
+TEST_F(WindowLayout, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
+  BrowserWindow& window = ShowMaximised();
+  window.unmaximize();
+  ASSERT_TRUE(RunUntil([&] {
+    auto gdk = window.get_window();
+    return !Maximised() && gdk->get_width() == 312 && gdk->get_height() == 206 &&
+           window.Form().get_allocated_width() == 312 && window.Form().get_allocated_height() == 206;
+  })) << "restored to " << window.get_window()->get_width() << "x" << window.get_window()->get_height();
+
+  EXPECT_TRUE(SameRect(window.Form().ChildRect(window.StatusBar1()), 0, 186, 312, 20)) << "StatusBar1";
+  ExpectPlacedControls();
+  // What is left of the page still shows it.
+  EXPECT_TRUE(RunUntil([&] { return Grab().At(150, 120) == Rgb{255, 0, 0}; }))
+      << "the page is not shown in the restored window: " << Grab().At(150, 120);
+}
+
+// The smallest rectangle holding every pixel of picture that is not fully
+// transparent.
+Gdk::Rectangle OpaqueBounds(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  if (!picture->get_has_alpha()) return Gdk::Rectangle(0, 0, picture->get_width(), picture->get_height());
+  int left = picture->get_width(), top = picture->get_height(), right = -1, bottom = -1;
+  for (int y = 0; y < picture->get_height(); ++y)
+    for (int x = 0; x < picture->get_width(); ++x)
+      if (picture->get_pixels()[y * picture->get_rowstride() + x * picture->get_n_channels() + 3] != 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) return Gdk::Rectangle(0, 0, 0, 0);
+  return Gdk::Rectangle(left, top, right - left + 1, bottom - top + 1);
+}
+
+// The toggle button inside a combo box, found among its internal children.
+Gtk::Widget* DropDownButton(Gtk::Widget& combo) {
+  struct Search {
+    GtkWidget* found = nullptr;
+    static void Visit(GtkWidget* widget, gpointer self) {
+      auto* search = static_cast<Search*>(self);
+      if (search->found) return;
+      if (GTK_IS_TOGGLE_BUTTON(widget)) search->found = widget;
+      else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), Visit, self);
+    }
+  } search;
+  gtk_container_forall(GTK_CONTAINER(combo.gobj()), Search::Visit, &search);
+  return search.found ? Glib::wrap(search.found) : nullptr;
+}
+
+// Pixels of a rectangle of the shot drawn in ink (text, arrows) rather
+// than in the light faces and grey borders of the theme.
+int DarkPixels(const Shot& shot, int x, int y, int width, int height) {
+  int dark = 0;
+  for (int j = y; j < y + height; ++j)
+    for (int i = x; i < x + width; ++i) {
+      const Rgb c = shot.At(i, j);
+      if (c.r + c.g + c.b < 3 * 160) ++dark;
+    }
+  return dark;
+}
+
+// The theme's minimum sizes must not push a control out of its rectangle,
+// nor squeeze a picture or a text out of its button.
+TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
+  BrowserWindow& window = ShowMaximised();
+  struct Button {
+    const char* name;
+    toolkit::PictureButton& button;
+    const char* text;
+    int picture_width, picture_height;  // 0: no picture
+  } buttons[] = {
+      {"Command1", window.Command1(), "后退", 31, 33}, {"Command2", window.Command2(), "前进", 31, 32},
+      {"Command3", window.Command3(), "刷新", 27, 35}, {"Command4", window.Command4(), "停止", 24, 24},
+      {"Command5", window.Command5(), "主页", 32, 35}, {"Command6", window.Command6(), "转到", 0, 0},
+  };
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(b.button.Text(), b.text);
+    Gtk::Widget* face = b.button.get_child();
+    ASSERT_NE(face, nullptr);
+    auto text = face->create_pango_layout(b.text);
+    int text_width = 0, text_height = 0;
+    text->get_pixel_size(text_width, text_height);
+    EXPECT_LE(text_width, face->get_allocated_width()) << "the text is cut off";
+    if (b.picture_width == 0) {
+      EXPECT_FALSE(b.button.Picture());
+      continue;
+    }
+    ASSERT_TRUE(b.button.Picture());
+    EXPECT_EQ(b.button.Picture()->get_width(), b.picture_width);
+    EXPECT_EQ(b.button.Picture()->get_height(), b.picture_height);
+    // Only what is not transparent must fit: the face shows through the rest.
+    const Gdk::Rectangle seen = OpaqueBounds(b.button.Picture());
+    EXPECT_LE(seen.get_width(), face->get_allocated_width()) << "the picture is cut off";
+    EXPECT_LE(seen.get_height(), face->get_allocated_height()) << "the picture is cut off";
+    EXPECT_FALSE(b.button.get_can_default());
+  }
+
+  // The address box's drop-down button shows its arrow, the one sign that
+  // the box keeps a list.
+  Gtk::Widget* drop_down = DropDownButton(window.Combo1());
+  ASSERT_NE(drop_down, nullptr);
+  int x = 0, y = 0;
+  ASSERT_TRUE(drop_down->translate_coordinates(window, 0, 0, x, y));
+  const int width = drop_down->get_allocated_width(), height = drop_down->get_allocated_height();
+  EXPECT_TRUE(RunUntil([&] { return DarkPixels(Grab(), x, y, width, height) > 0; }))
+      << "no arrow in the address box's " << width << "x" << height << " drop-down button";
+
+  auto icon = window.get_icon();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->get_width(), 32);
+  EXPECT_EQ(icon->get_height(), 32);
+}
+
+TEST_F(WindowLayout, SeparatorLinesAreDrawnOnTheWindowBetweenTheButtonGroups) {
+  ShowMaximised();
+  // Each line, with a point of plain window background beside it.
+  const struct {
+    const char* name;
+    int x, background_x;
+  } lines[] = {{"Line1", 88, 90}, {"Line2", 184, 186}, {"Line3", 232, 235}};
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
+  const Shot shot = Grab();
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    for (int y = 8; y < 48; ++y)
+      ASSERT_NE(shot.At(line.x, y), shot.At(line.background_x, y)) << "no line at y " << y;
+    EXPECT_EQ(shot.At(line.x, 3), shot.At(line.background_x, 3)) << "the line reaches above the tool bar";
+    EXPECT_EQ(shot.At(line.x, 52), shot.At(line.background_x, 52)) << "the line reaches below the tool bar";
+  }
+  EXPECT_EQ(shot.At(184, 20), shot.At(232, 20)) << "Line2 and Line3 share their colour";
+}
+
+// The browser paints into a window of its own; the progress bar must still
+// be seen over the bottom rows of the page.
+TEST_F(WindowLayout, ProgressBarIsDrawnOverThePage) {
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn() && Grab().At(736, 690) == Rgb{255, 0, 0}; }))
+      << "the page was never drawn";
+  const Shot shot = Grab();
+  // 700 is inside both the page (56 to 705) and the bar (696 to 713); 709
+  // is the bar below the page.
+  EXPECT_NE(shot.At(736, 700), (Rgb{255, 0, 0})) << "the page covers the progress bar";
+  EXPECT_EQ(shot.At(736, 700), shot.At(736, 709)) << "the bar looks different over the page";
+
+  // And the windows stand in that order, so a later repaint of the page
+  // stays beneath too.
+  auto bar = window.ProgressBar1().get_window();
+  auto page = window.WebBrowser1().Widget().get_window();
+  ASSERT_TRUE(bar && page);
+  ASSERT_NE(bar, page) << "the progress bar has no window of its own";
+  ASSERT_EQ(bar->get_parent(), page->get_parent());
+  std::vector<Glib::RefPtr<Gdk::Window>> siblings = bar->get_parent()->get_children();  // topmost first
+  auto place = [&](const Glib::RefPtr<Gdk::Window>& w) { return std::find(siblings.begin(), siblings.end(), w); };
+  EXPECT_LT(place(bar), place(page)) << "the progress bar's window is beneath the page's";
+}
+
+// A drop-down list, a tooltip or another window passing over the page
+// leaves the page whole when it goes.
+TEST_F(WindowLayout, PageIsRepaintedWhereAPopUpWas) {
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
+  int x = 0, y = 0;
+  window.get_window()->get_origin(x, y);
+  Gtk::Window popup(Gtk::WINDOW_POPUP);
+  popup.set_transient_for(window);
+  popup.move(x + 300, y + 300);
+  popup.resize(100, 100);
+  popup.show();
+  // As the display shows it, over every window.
+  auto on_screen = [&] {
+    auto root = Gdk::Window::get_default_root_window();
+    return Shot{Gdk::Pixbuf::create(root, x + 350, y + 350, 1, 1)}.At(0, 0);
+  };
+  ASSERT_TRUE(RunUntil([&] { return on_screen() != Rgb{255, 0, 0}; })) << "the pop-up never covered the page";
+  popup.hide();
+  EXPECT_TRUE(RunUntil([&] { return on_screen() == Rgb{255, 0, 0}; }))
+      << "where the pop-up was, the page shows " << on_screen();
+}
+
+// Which control holds the keyboard focus now, by the table's names.
+std::string FocusedControl(BrowserWindow& window) {
+  Gtk::Widget* focus = window.get_focus();
+  if (!focus) return "nothing";
+  for (const Control& c : {kCommand1, kCommand2, kCommand3, kCommand4, kCommand5, kCombo1, kCommand6,
+                           kWebBrowser1, kProgressBar1}) {
+    Gtk::Widget& control = c.of(window);
+    if (focus == &control || focus->is_ancestor(control)) return c.name;
+  }
+  if (focus == &window.StatusBar1() || focus->is_ancestor(window.StatusBar1())) return "StatusBar1";
+  return std::string("an unknown ") + G_OBJECT_TYPE_NAME(focus->gobj());
+}
+
+// A key pressed on the display's keyboard, as a user presses it.
+void PressKey(const std::string& key) {
+  const std::string command = "xdotool key --clearmodifiers " + key;
+  gint status = 0;
+  GError* error = nullptr;
+  if (!g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, &error)) {
+    ADD_FAILURE() << command << ": " << error->message;
+    g_error_free(error);
+    return;
+  }
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
+}
+
+TEST_F(WindowLayout, TabKeyVisitsTheControlsInTheirOrder) {
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return window.is_active(); })) << "the window never got the keyboard";
+  // The first control has the focus when the window comes up.
+  EXPECT_TRUE(RunUntil([&] { return FocusedControl(window) == "Command1"; })) << FocusedControl(window);
+
+  const struct {
+    const char* key;  // as xdotool names it
+    const char* from;
+    std::vector<std::string> visits;
+  } walks[] = {
+      {"Tab", "Command1",
+       {"Command2", "Command3", "Command4", "Command5", "Combo1", "Command6", "WebBrowser1"}},
+      {"shift+Tab", "Command6", {"Combo1", "Command5", "Command4", "Command3", "Command2", "Command1"}},
+  };
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(walk.key);
+    for (const Placed& p : kPlaced)
+      if (walk.from == std::string(p.control.name)) p.control.of(window).grab_focus();
+    ASSERT_EQ(FocusedControl(window), walk.from);
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i < walk.visits.size(); ++i) {
+      const std::string before = FocusedControl(window);
+      PressKey(walk.key);
+      RunUntil([&] { return FocusedControl(window) != before; }, 5s);
+      visited.push_back(FocusedControl(window));
+    }
+    EXPECT_EQ(visited, walk.visits);
+  }
+}
+
+}  // namespace
+}  // namespace tarvenna
