@@ -81,6 +81,9 @@ struct WebKitComponent::Trampolines {
     cairo_surface_destroy(page);
     return TRUE;
   }
+  static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    toolkit::FromC([&] { Of(self)->WebProcessTerminated(); });
+  }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
     toolkit::FromC([&] { view = static_cast<GtkWidget*>(Of(self)->CreateRequested()); });
@@ -126,6 +129,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
   g_signal_connect(view_, "draw", G_CALLBACK(Trampolines::Draw), nullptr);
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
@@ -256,6 +260,13 @@ void WebKitComponent::Settle() {
     TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
   }
   DownloadComplete();
+}
+
+// A web process that dies (killed, or past its memory limit) takes the
+// load it was doing with it, and WebKit says no more of that load; it is
+// over all the same. Refresh, or any other load, starts a new process.
+void WebKitComponent::WebProcessTerminated() {
+  if (loading_) Settle();
 }
 
 void WebKitComponent::ProgressNotified() {

@@ -57,6 +57,7 @@ class WebKitComponent final : public BrowserComponent {
   void SendBarrier();
   void BarrierPassed(unsigned barrier, const std::string* page_title);
   void Settle();
+  void WebProcessTerminated();
   void* CreateRequested();
 
   WebKitEngine& engine_;
