@@ -1,5 +1,7 @@
 #include "engine/webkit_engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <webkit2/webkit2.h>
@@ -12,11 +14,52 @@ namespace tarvenna::engine {
 
 EngineSettings DefaultEngineSettings() { return EngineSettings{kHomeAddress}; }
 
+namespace {
+
+// The GL drivers WebKit draws with keep compiled shaders on disk: Mesa in
+// the user's cache directory, NVIDIA's in the home directory. The browser
+// writes nothing, so it tells them not to, unless the user has said
+// otherwise. WebKit's processes inherit it; the first engine sets it,
+// before WebKit has started anything.
+void KeepShadersOffDisk() {
+  static const bool done = [] {
+    g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
+    g_setenv("__GL_SHADER_DISK_CACHE", "0", FALSE);
+    return true;
+  }();
+  static_cast<void>(done);
+}
+
 // Ephemeral: the browser keeps no cookies, storage or cache on disk, and
-// each process is independent of every other. Web content runs in WebKit's
-// sandbox.
+// each process is independent of every other.
+//
+// Left to itself WebKit never ends a web process for its size, so one page
+// could take all of the machine's memory. Past its limit the web process
+// is ended instead, taking only its own pages with it. It is measured
+// every second, so a page that grows fast gets little beyond the limit.
+// (WebKit also frees what it can at a third and at half of the limit.)
+WebKitWebContext* NewContext(const EngineSettings& settings) {
+  KeepShadersOffDisk();
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  const auto half_of_memory =
+      static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / 2 / (1024 * 1024);
+  webkit_memory_pressure_settings_set_memory_limit(
+      memory, settings.web_memory_limit_mb ? settings.web_memory_limit_mb : static_cast<guint>(half_of_memory));
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                  "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  g_object_unref(data);
+  return context;
+}
+
+}  // namespace
+
+// Web content runs in WebKit's sandbox.
 WebKitEngine::WebKitEngine(EngineSettings settings)
-    : settings_(std::move(settings)), context_(webkit_web_context_new_ephemeral()) {
+    : settings_(std::move(settings)), context_(NewContext(settings_)) {
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
   AskWhereToSave(context_);

@@ -19,6 +19,10 @@ struct EngineSettings {
   // The component's home page. The program keeps the bundled start page;
   // tests point it at their own server.
   std::string home_address;
+  // How much memory, in megabytes, the web content of one process may
+  // take before that process is ended; 0: half of the machine's memory.
+  // Tests lower it.
+  unsigned web_memory_limit_mb = 0;
 };
 
 // The bundled start page, served from inside the program.
