@@ -1,0 +1,257 @@
+// Whatever lands in the address box, the window neither crashes nor hangs:
+// pasted text with line breaks, tabs and control characters, texts of
+// every script, a hundred thousand characters, forty Enters in a row, and
+// addresses the engine cannot open, for which it shows its error page.
+// Real keys on the virtual display, the real engine, a local server.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtkmm/clipboard.h>
+#include <gtkmm/entry.h>
+#include <webkit2/webkit2.h>
+
+#include "engine/webkit_engine.h"
+#include "tests/browsing.h"
+#include "tests/desktop_tools.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+
+namespace tarvenna {
+namespace {
+
+using testing::RunUntil;
+using window::BrowserWindow;
+
+// A port on 127.0.0.1 that nothing listens on: taken from the system, then
+// given back.
+int ClosedPort() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any_port, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any_port);
+  g_object_unref(loopback);
+  g_socket_close(socket, nullptr);
+  g_object_unref(socket);
+  return port;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.TitledPage("/home", "首页");
+    server.TitledPage("/page", "页面");
+    server.TitledPage("/next", "下一页");
+    window.WebBrowser1().DownloadBegin.connect([this] { ++begins; });
+    window.WebBrowser1().DownloadComplete.connect([this] { ++completes; });
+    g_signal_connect(testing::ViewOf(window), "load-failed", G_CALLBACK(LoadFailed), this);
+    window.Show();
+    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    // The user's keys go to the address box from here on.
+    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
+    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+  }
+  void TearDown() override {
+    g_signal_handlers_disconnect_by_data(testing::ViewOf(window), this);
+    EXPECT_TRUE(testing::CloseAll());
+  }
+
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) {
+    static_cast<BadInput*>(self)->engine_error = error->message;
+    return FALSE;  // the engine shows its own error page
+  }
+
+  // Every load that began has been told complete, and the window says so.
+  bool Settled() const { return begins == completes && window.StatusBar1().Text() == "下载完成"; }
+
+  // The window is as usable as before: the next page loads as usual.
+  void LoadsTheNextPage() {
+    window.WebBrowser1().Navigate(server.Url("/next"));
+    EXPECT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "下一页 - Tarvenna"); }))
+        << window.get_title();
+  }
+
+  // The page shown comes to be the engine's own error page, telling what
+  // failed; it is a load of its own, after the failed one has completed.
+  void ShowsTheErrorPage() {
+    std::optional<std::string> shown;
+    EXPECT_TRUE(RunUntil([&] {
+      shown = testing::Evaluate(testing::ViewOf(window), "document.body ? document.body.innerText : ''");
+      return Settled() && !engine_error.empty() && shown == engine_error;
+    })) << "engine error: " << engine_error << "; page: " << shown.value_or("(no answer)");
+  }
+
+  testing::HttpServer server;
+  engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
+  BrowserWindow& window = BrowserWindow::Create(engine);
+  int begins = 0;
+  int completes = 0;
+  std::string engine_error;
+};
+
+// Enter on an odd text: how it got into the box, what the box and its list
+// then hold, and what the engine makes of it.
+struct Case {
+  const char* name;
+  bool pasted;          // through the clipboard and Ctrl+V, else put in the box
+  const char* text;     // {hp} is the server's 127.0.0.1:port, {closed} a closed port
+  const char* entered;  // the list's one entry
+  const char* path;     // what the server is asked for (decoded); null: the engine's error page
+  const char* title;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case kCases[] = {
+    {"PastedLineBreaksAround", true, "\n{hp}/page\n", "http://{hp}/page", "/page", "页面"},
+    {"PastedWindowsLineBreaksAround", true, "\r\n{hp}/page\r\n", "http://{hp}/page", "/page", "页面"},
+    {"PastedTabsAndBlanksAround", true, "\t  {hp}/page \t", "http://{hp}/page", "/page", "页面"},
+    // Inside an address, the engine drops line breaks and tabs.
+    {"PastedLineBreakInside", true, "{hp}/pa\nge", "http://{hp}/pa\nge", "/page", "页面"},
+    {"PastedTabInside", true, "{hp}/pa\tge", "http://{hp}/pa\tge", "/page", "页面"},
+    {"PastedControlCharacters", true, "{hp}/ctl\x01\x1b\x7f", "http://{hp}/ctl\x01\x1b\x7f", "/ctl\x01\x1b\x7f",
+     "控制"},
+    {"PastedControlCharacterFirst", true, "\x07{hp}/page", "http://\x07{hp}/page", nullptr, nullptr},
+    {"Chinese", false, "{hp}/中文/页面?问=答", "http://{hp}/中文/页面?问=答", "/中文/页面", "中文页面"},
+    {"ChineseBetweenIdeographicSpaces", false, "\u3000{hp}/中文/页面\u3000", "http://{hp}/中文/页面", "/中文/页面",
+     "中文页面"},
+    {"Arabic", false, "{hp}/عربي/صفحة?سؤال=جواب", "http://{hp}/عربي/صفحة?سؤال=جواب", "/عربي/صفحة", "صفحة عربية"},
+    {"Emoji", false, "{hp}/😀🎉/👩‍💻?e=👍🏽", "http://{hp}/😀🎉/👩‍💻?e=👍🏽", "/😀🎉/👩‍💻", "🎉"},
+    {"ClosedPort", false, "127.0.0.1:{closed}/", "http://127.0.0.1:{closed}/", nullptr, nullptr},
+    {"UnclosedBracket", false, "http://[::1", "http://[::1", nullptr, nullptr},
+    {"PortOutOfRange", false, "http://127.0.0.1:99999/", "http://127.0.0.1:99999/", nullptr, nullptr},
+};
+
+class OddText : public BadInput, public ::testing::WithParamInterface<Case> {
+ protected:
+  std::string Filled(const char* text) const {
+    return Replaced(Replaced(text, "{hp}", server.HostPort("")), "{closed}", std::to_string(closed_port));
+  }
+  const int closed_port = ClosedPort();
+};
+
+TEST_P(OddText, EnterCompletesRemembersAndOpensOrShowsTheError) {
+  const Case& c = GetParam();
+  if (c.path) server.TitledPage(c.path, c.title);
+  const std::string text = Filled(c.text);
+  if (c.pasted) {
+    window.Combo1().SetText("");
+    Gtk::Clipboard::get()->set_text(text);
+    testing::PressKey("ctrl+v");
+    ASSERT_TRUE(RunUntil([&] { return !window.Combo1().Text().empty(); })) << "nothing was pasted";
+  } else {
+    window.Combo1().SetText(text);
+  }
+  const int begins_before = begins;
+  testing::PressKey("Return");
+
+  ASSERT_TRUE(RunUntil([&] { return begins > begins_before && Settled(); }))
+      << window.StatusBar1().Text() << " " << window.get_title();
+  ASSERT_EQ(window.Combo1().ListCount(), 1);
+  EXPECT_EQ(window.Combo1().List(0), Filled(c.entered));
+  if (c.path) {
+    EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, std::string(c.title) + " - Tarvenna"); }))
+        << window.get_title();
+    EXPECT_EQ(server.Requests().back(), c.path);
+    EXPECT_EQ(engine_error, "");
+  } else {
+    ShowsTheErrorPage();
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/home"});
+  }
+  LoadsTheNextPage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddText, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hundred thousand characters, typed or pasted, after the address's "#"
+// so that the page itself is an ordinary one. GTK's entry holds at most
+// 65,534 bytes and keeps the beginning of a longer text; Enter completes,
+// remembers and opens what the box holds.
+struct Long {
+  const char* name;
+  const char* unit;  // the character the text is made of
+  bool pasted;
+};
+
+void PrintTo(const Long& c, std::ostream* out) { *out << c.name; }
+
+class LongText : public BadInput, public ::testing::WithParamInterface<Long> {};
+
+TEST_P(LongText, EnterOnAHundredThousandCharacters) {
+  const Long& c = GetParam();
+  server.TitledPage("/long", "长页");
+  std::string text = server.HostPort("/long#");
+  for (glong length = g_utf8_strlen(text.c_str(), -1); length < 100000; ++length) text += c.unit;
+  ASSERT_EQ(g_utf8_strlen(text.c_str(), -1), 100000);
+  if (c.pasted) {
+    window.Combo1().SetText("");
+    Gtk::Clipboard::get()->set_text(text);
+    testing::PressKey("ctrl+v");
+    ASSERT_TRUE(RunUntil([&] { return !window.Combo1().Text().empty(); })) << "nothing was pasted";
+  } else {
+    window.Combo1().SetText(text);
+  }
+  const std::string held = window.Combo1().Text();
+  std::cout << "[ box      ] holds " << g_utf8_strlen(held.c_str(), -1) << " of 100000 characters, "
+            << held.size() << " bytes\n";
+  ASSERT_EQ(text.compare(0, held.size(), held), 0) << "the box holds something else than the text's beginning";
+  testing::PressKey("Return");
+
+  ASSERT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "长页 - Tarvenna"); }))
+      << window.StatusBar1().Text() << " " << window.get_title().substr(0, 200);
+  ASSERT_EQ(window.Combo1().ListCount(), 1);
+  const std::string entered = window.Combo1().List(0);
+  EXPECT_EQ(entered.rfind("http://" + held.substr(0, 100), 0), 0u) << entered.substr(0, 200);
+  EXPECT_EQ(("http://" + held).compare(0, entered.size(), entered), 0);
+  EXPECT_EQ(server.Requests().back(), "/long");
+  LoadsTheNextPage();
+}
+
+const Long kLong[] = {
+    {"LatinTyped", "a", false},
+    {"ChinesePasted", "中", true},
+    {"EmojiPasted", "😀", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LongText, ::testing::ValuesIn(kLong),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Forty Enters as fast as they come: some as real key presses, the rest
+// as the handler calls the box's key events make. One list entry, every
+// begun load told complete, the page shown.
+TEST_F(BadInput, FortyEntersInQuickSuccession) {
+  window.Combo1().SetText(server.HostPort("/page"));
+  testing::RunTool({"xdotool", "key", "--delay", "0", "Return", "Return", "Return", "Return", "Return"});
+  for (int i = 0; i < 35; ++i) window.Combo1_KeyDown(13, 0);
+
+  ASSERT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "页面 - Tarvenna"); }))
+      << window.StatusBar1().Text() << " " << window.get_title();
+  ASSERT_EQ(window.Combo1().ListCount(), 1);
+  EXPECT_EQ(window.Combo1().List(0), server.Url("/page"));
+  const auto& requests = server.Requests();
+  EXPECT_GE(std::count(requests.begin(), requests.end(), "/page"), 1);
+  // Quiet afterwards: nothing left running that turns up later.
+  testing::RunFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Settled());
+  EXPECT_EQ(window.Combo1().ListCount(), 1);
+  LoadsTheNextPage();
+}
+
+}  // namespace
+}  // namespace tarvenna

@@ -1,0 +1,69 @@
+#include "tests/browsing.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <webkit2/webkit2.h>
+
+#include "engine/webkit_component.h"
+#include "tests/support/main_loop.h"
+
+namespace tarvenna::testing {
+
+std::vector<window::BrowserWindow*> BrowserWindows() {
+  std::vector<window::BrowserWindow*> windows;
+  for (Gtk::Window* top : Gtk::Window::list_toplevels())
+    if (auto* window = dynamic_cast<window::BrowserWindow*>(top)) windows.push_back(window);
+  return windows;
+}
+
+bool Shows(window::BrowserWindow& window, const std::string& caption) {
+  return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
+}
+
+bool CloseAll(std::chrono::milliseconds deadline) {
+  for (window::BrowserWindow* window : BrowserWindows()) window->close();  // each frees itself
+  return RunUntil([] { return BrowserWindows().empty(); }, deadline);
+}
+
+WebKitWebView* ViewOf(window::BrowserWindow& window) {
+  auto* component = dynamic_cast<engine::WebKitComponent*>(&window.WebBrowser1());
+  if (!component) throw std::logic_error("the window's component is not WebKit's");
+  return component->View();
+}
+
+namespace {
+
+struct Answer {
+  bool done = false;
+  std::optional<std::string> text;
+};
+
+void Answered(GObject* source, GAsyncResult* result, gpointer data) {
+  // The answer outlives a test that gave up waiting for it.
+  std::shared_ptr<Answer> answer(std::move(*static_cast<std::shared_ptr<Answer>*>(data)));
+  delete static_cast<std::shared_ptr<Answer>*>(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value) {
+    char* text = jsc_value_to_string(value);
+    answer->text = text;
+    g_free(text);
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  answer->done = true;
+}
+
+}  // namespace
+
+std::optional<std::string> Evaluate(WebKitWebView* view, const std::string& script,
+                                    std::chrono::milliseconds deadline) {
+  auto answer = std::make_shared<Answer>();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, Answered,
+                                      new std::shared_ptr<Answer>(answer));
+  RunUntil([&] { return answer->done; }, deadline);
+  return answer->text;
+}
+
+}  // namespace tarvenna::testing

@@ -1,0 +1,34 @@
+#pragma once
+// Browser windows on the real engine, as the tests of misbehaving pages,
+// servers and engine faults look at them.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/browser_window.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::testing {
+
+// Every browser window that is still alive.
+std::vector<window::BrowserWindow*> BrowserWindows();
+
+// The window has finished its page and names itself after it.
+bool Shows(window::BrowserWindow& window, const std::string& caption);
+
+// Closes every browser window as the user would and waits until each has
+// freed itself; false when some are still there at the deadline.
+bool CloseAll(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// The WebKit view behind a window's component.
+WebKitWebView* ViewOf(window::BrowserWindow& window);
+
+// Runs a script in the page and returns its value as text, or nothing when
+// it fails or no answer comes within the deadline.
+std::optional<std::string> Evaluate(WebKitWebView* view, const std::string& script,
+                                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+}  // namespace tarvenna::testing
