@@ -168,8 +168,10 @@ void WebKitComponent::GoHome() {
   webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str());
 }
 
+// What the user means by a text handed over as it stands (Go sends the
+// box unchanged): without blanks around it, and with a scheme.
 void WebKitComponent::Navigate(const std::string& address) {
-  webkit_web_view_load_uri(view_, LoadableAddress(address).c_str());
+  webkit_web_view_load_uri(view_, LoadableAddress(TrimWhiteSpace(address)).c_str());
 }
 
 std::string WebKitComponent::LocationName() const {

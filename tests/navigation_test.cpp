@@ -235,9 +235,16 @@ TEST_F(Navigation, HomeReturnsToTheHomePage) {
   EXPECT_EQ(Requested("/home"), 2);
 }
 
-// Go hands the bare text to the engine, which completes it itself.
+// Go hands the text to the engine as it stands; the engine opens what the
+// user meant, a bare host or one pasted with blanks around it.
 TEST_F(Navigation, GoLoadsABareHost) {
   Go(server.HostPort("/a"));
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  EXPECT_EQ(List(), Texts{});
+}
+
+TEST_F(Navigation, GoLoadsAnAddressWithBlanksAround) {
+  Go(" \t" + server.Url("/a") + "\u3000 ");
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
   EXPECT_EQ(List(), Texts{});
 }
