@@ -1,4 +1,4 @@
-#include "tests/desktop_tools.h"
+#include "tests/support/desktop_tools.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -16,7 +16,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_engine.h"
-#include "tests/desktop_tools.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"

@@ -1,4 +1,4 @@
-#include "tests/processes.h"
+#include "tests/support/processes.h"
 
 #include <unistd.h>
 

@@ -17,9 +17,9 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_engine.h"
-#include "tests/browsing.h"
-#include "tests/desktop_tools.h"
-#include "tests/processes.h"
+#include "tests/support/browsing.h"
+#include "tests/support/desktop_tools.h"
+#include "tests/support/processes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 

@@ -9,7 +9,7 @@
 #include <glib-object.h>
 
 #include "engine/webkit_engine.h"
-#include "tests/desktop_tools.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"

@@ -21,7 +21,7 @@
 #include <libsoup/soup.h>
 
 #include "engine/webkit_engine.h"
-#include "tests/browsing.h"
+#include "tests/support/browsing.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/desktop_tools.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/main_loop.h"

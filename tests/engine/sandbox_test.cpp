@@ -11,8 +11,8 @@
 #include <iostream>
 
 #include "engine/webkit_engine.h"
-#include "tests/browsing.h"
-#include "tests/processes.h"
+#include "tests/support/browsing.h"
+#include "tests/support/processes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 

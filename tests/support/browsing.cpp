@@ -1,4 +1,4 @@
-#include "tests/browsing.h"
+#include "tests/support/browsing.h"
 
 #include <memory>
 #include <stdexcept>

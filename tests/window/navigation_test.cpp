@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/webkit_engine.h"
-#include "tests/desktop_tools.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
