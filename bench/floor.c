@@ -62,8 +62,8 @@ static void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer da
   set_caption(view);
 }
 
-static void title_changed(GObject* view, GParamSpec* spec, gpointer data) {
-  (void)spec;
+static void title_changed(GObject* view, GParamSpec* pspec, gpointer data) {
+  (void)pspec;
   (void)data;
   if (g_object_get_data(view, "finished")) set_caption(WEBKIT_WEB_VIEW(view));
 }

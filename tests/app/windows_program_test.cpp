@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <gio/gio.h>
-#include <glib/gstdio.h>
 
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/program.h"
 
 namespace tarvenna {
 namespace {
@@ -33,62 +28,6 @@ std::vector<ListedWindow> TarvennaWindows() {
   return windows;
 }
 
-// The program, started as a process of its own; ended by force if a test
-// leaves it running.
-class Program {
- public:
-  Program() {
-    char* dir = g_dir_make_tmp("tarvenna-program-XXXXXX", nullptr);
-    dir_ = dir ? dir : "";
-    g_free(dir);
-    stderr_path_ = dir_ + "/stderr";
-    const char* build = std::getenv("TARVENNA_BUILD_DIR");
-    const std::string program = std::string(build ? build : ".") + "/tarvenna";
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-    g_subprocess_launcher_set_stderr_file_path(launcher, stderr_path_.c_str());
-    GError* error = nullptr;
-    process_ = g_subprocess_launcher_spawn(launcher, &error, program.c_str(), nullptr);
-    g_object_unref(launcher);
-    if (!process_) {
-      ADD_FAILURE() << "cannot start " << program << ": " << error->message;
-      g_error_free(error);
-      return;
-    }
-    g_subprocess_wait_async(process_, nullptr, OnEnded, this);
-  }
-  ~Program() {
-    if (process_ && !ended_) {
-      g_subprocess_force_exit(process_);
-      RunUntil([&] { return ended_; }, std::chrono::seconds(5));
-    }
-    if (process_) g_object_unref(process_);
-    g_remove(stderr_path_.c_str());
-    g_rmdir(dir_.c_str());
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool Started() const { return process_ != nullptr; }
-  bool Ended() const { return ended_; }
-  // The exit status once it ended by itself, or -1.
-  int ExitStatus() const {
-    return ended_ && g_subprocess_get_if_exited(process_) ? g_subprocess_get_exit_status(process_) : -1;
-  }
-  std::string Errors() const {
-    std::ifstream file(stderr_path_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  static void OnEnded(GObject*, GAsyncResult*, gpointer self) { static_cast<Program*>(self)->ended_ = true; }
-
-  std::string dir_, stderr_path_;
-  GSubprocess* process_ = nullptr;
-  bool ended_ = false;
-};
-
 TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
   testing::HttpServer server;
   server.Page("/opener",
@@ -97,7 +36,7 @@ TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
               "style='position:fixed;inset:0;display:block;background:#cde'>新窗口</a></body></html>");
   server.TitledPage("/popup", "新页");
 
-  Program program;
+  testing::Program program;
   ASSERT_TRUE(program.Started());
   std::vector<ListedWindow> windows;
   // The start page, once shown, has put its own address into the box;
@@ -105,7 +44,7 @@ TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
   ASSERT_TRUE(RunUntil([&] {
     windows = TarvennaWindows();
     return windows.size() == 1 && windows.front().title == "Tarvenna 主页 - Tarvenna";
-  })) << program.Errors();
+  })) << program.Stderr();
   const std::string first = windows.front().id;
 
   // Into the address box, over what it shows, type the page without its
@@ -138,16 +77,16 @@ TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
   }));
   EXPECT_EQ(windows.front().id, second);
   testing::RunFor(std::chrono::milliseconds(300));
-  EXPECT_FALSE(program.Ended()) << program.Errors();
+  EXPECT_FALSE(program.Ended()) << program.Stderr();
   windows = TarvennaWindows();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows.front().title, "新页 - Tarvenna");
 
   // Closing the last ends it, and well.
   testing::RunTool({"wmctrl", "-i", "-c", second});
-  ASSERT_TRUE(RunUntil([&] { return program.Ended(); })) << program.Errors();
-  EXPECT_EQ(program.ExitStatus(), 0) << program.Errors();
-  const std::string errors = program.Errors();
+  ASSERT_TRUE(RunUntil([&] { return program.Ended(); })) << program.Stderr();
+  EXPECT_TRUE(program.ExitedWith(0)) << program.Stderr();
+  const std::string errors = program.Stderr();
   EXPECT_EQ(errors.find("-WARNING **"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("-CRITICAL **"), std::string::npos) << errors;
 }

@@ -1,0 +1,73 @@
+#include "tests/support/program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+
+#include "tests/support/main_loop.h"
+
+namespace tarvenna::testing {
+
+Program::Program() {
+  char* dir = g_dir_make_tmp("tarvenna-program-XXXXXX", nullptr);
+  dir_ = dir ? dir : "";
+  g_free(dir);
+  stderr_path_ = dir_ + "/stderr";
+  const char* build = std::getenv("TARVENNA_BUILD_DIR");
+  const std::string program = std::string(build ? build : ".") + "/tarvenna";
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+  g_subprocess_launcher_set_stderr_file_path(launcher, stderr_path_.c_str());
+  GError* error = nullptr;
+  process_ = g_subprocess_launcher_spawn(launcher, &error, program.c_str(), nullptr);
+  g_object_unref(launcher);
+  if (!process_) {
+    ADD_FAILURE() << "cannot start " << program << ": " << error->message;
+    g_error_free(error);
+    return;
+  }
+  g_subprocess_wait_async(process_, nullptr, OnEnded, this);
+}
+
+Program::~Program() {
+  if (process_ && !ended_) {
+    g_subprocess_force_exit(process_);
+    RunUntil([&] { return ended_; }, std::chrono::seconds(5));
+  }
+  if (process_) g_object_unref(process_);
+  g_remove(stderr_path_.c_str());
+  g_rmdir(dir_.c_str());
+}
+
+bool Program::ExitedWith(int status) const {
+  return ended_ && g_subprocess_get_if_exited(process_) && g_subprocess_get_exit_status(process_) == status;
+}
+
+std::string Program::Stderr() const {
+  std::ifstream in(stderr_path_);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Program::Complaints() const {
+  std::vector<std::string> found;
+  std::istringstream lines(Stderr());
+  for (std::string line; std::getline(lines, line);) {
+    const bool ours = line.find("(tarvenna:") != std::string::npos || line.rfind("tarvenna:", 0) == 0;
+    const bool bad = line.find("WARNING") != std::string::npos || line.find("CRITICAL") != std::string::npos ||
+                     line.rfind("tarvenna:", 0) == 0;
+    if (ours && bad) found.push_back(line);
+  }
+  return found;
+}
+
+void Program::OnEnded(GObject*, GAsyncResult* result, void* self) {
+  auto* program = static_cast<Program*>(self);
+  g_subprocess_wait_finish(program->process_, result, nullptr);
+  program->ended_ = true;
+}
+
+}  // namespace tarvenna::testing
