@@ -8,8 +8,11 @@ import sys
 import tempfile
 import time
 
-# What GLib prints for a warning or a critical; either fails a test.
-GLIB_COMPLAINT = re.compile(r"\b(WARNING|CRITICAL|ERROR) \*\*")
+# What GLib prints for a warning or a critical of the program's own
+# process, or what its error report prints; either fails a test. The web
+# content processes are WebKit's and speak for themselves.
+GLIB_COMPLAINT = re.compile(
+    r"^(?:\*\* )?\(tarvenna:\d+\): (?:[\w-]+-)?(?:WARNING|CRITICAL|ERROR) \*\*|^tarvenna: ", re.MULTILINE)
 
 
 def fail(message):
