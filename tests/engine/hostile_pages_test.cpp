@@ -277,6 +277,12 @@ TEST_F(Hostile, APageThatNeverFinishesEndsWithStop) {
 // only its page goes. The limit is low here, and the page stops by itself
 // at 2 GB should the engine fail to end it.
 TEST(HostileMemory, APageThatEatsMemoryLosesItsWebProcessAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Recording a whole stack for every allocation slows the browser's own
+  // process so much that the page never grows to the limit in time; the
+  // web process that is ended here is not instrumented anyway.
+  GTEST_SKIP() << "not under AddressSanitizer";
+#endif
   testing::HttpServer server;
   server.TitledPage("/home", "首页");
   server.TitledPage("/next", "下一页");
