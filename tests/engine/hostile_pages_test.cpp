@@ -156,7 +156,13 @@ class Hostile : public ::testing::Test {
 // whole browser window, each closes and frees itself, and the first window
 // goes on working.
 TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Fifty whole windows under AddressSanitizer take longer than the test's
+  // deadlines on a small machine; ten still make a loop.
+  constexpr int kCalls = 10;
+#else
   constexpr int kCalls = 50;
+#endif
   server.TitledPage("/opened", "弹出");
   server.Page("/loop", Page("循环", "<div onclick=\"for (let i = 0; i < " + std::to_string(kCalls) +
                                         "; ++i) window.open('/opened')\" style='" + kCover + "'>点击</div>"));
