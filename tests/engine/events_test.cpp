@@ -317,10 +317,7 @@ TEST_F(EngineEvents, LoadStartedAsAPageFinishesKeepsTheOrder) {
   ASSERT_GE(milestones.size(), 4u) << Join(events_);
   // The first page may end without its name: the user left it at once.
   EXPECT_EQ(milestones.front(), "begin");
-  Events shape;
-  for (const std::string& e : milestones)
-    if (e == "begin" || e == "complete") shape.push_back(e);
-  EXPECT_EQ(shape, (Events{"begin", "complete", "begin", "complete"})) << Join(events_);
+  EXPECT_EQ(Downloads(milestones), (Events{"begin", "complete", "begin", "complete"})) << Join(events_);
   EXPECT_EQ(milestones[milestones.size() - 2], "title Second") << Join(events_);
   EXPECT_EQ(names_at_complete_.back(), "Second");
 }

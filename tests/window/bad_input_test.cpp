@@ -53,6 +53,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 class BadInput : public ::testing::Test {
  protected:
+  // Into the address box, pasted through the clipboard as a user pastes,
+  // or set as if typed.
+  ::testing::AssertionResult PutInBox(const std::string& text, bool pasted) {
+    if (!pasted) {
+      window.Combo1().SetText(text);
+      return ::testing::AssertionSuccess();
+    }
+    window.Combo1().SetText("");
+    Gtk::Clipboard::get()->set_text(text);
+    testing::PressKey("ctrl+v");
+    if (RunUntil([&] { return !window.Combo1().Text().empty(); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing was pasted";
+  }
+
   void SetUp() override {
     server.TitledPage("/home", "首页");
     server.TitledPage("/page", "页面");
@@ -149,14 +163,7 @@ TEST_P(OddText, EnterCompletesRemembersAndOpensOrShowsTheError) {
   const Case& c = GetParam();
   if (c.path) server.TitledPage(c.path, c.title);
   const std::string text = Filled(c.text);
-  if (c.pasted) {
-    window.Combo1().SetText("");
-    Gtk::Clipboard::get()->set_text(text);
-    testing::PressKey("ctrl+v");
-    ASSERT_TRUE(RunUntil([&] { return !window.Combo1().Text().empty(); })) << "nothing was pasted";
-  } else {
-    window.Combo1().SetText(text);
-  }
+  ASSERT_TRUE(PutInBox(text, c.pasted));
   const int begins_before = begins;
   testing::PressKey("Return");
 
@@ -199,14 +206,7 @@ TEST_P(LongText, EnterOnAHundredThousandCharacters) {
   std::string text = server.HostPort("/long#");
   for (glong length = g_utf8_strlen(text.c_str(), -1); length < 100000; ++length) text += c.unit;
   ASSERT_EQ(g_utf8_strlen(text.c_str(), -1), 100000);
-  if (c.pasted) {
-    window.Combo1().SetText("");
-    Gtk::Clipboard::get()->set_text(text);
-    testing::PressKey("ctrl+v");
-    ASSERT_TRUE(RunUntil([&] { return !window.Combo1().Text().empty(); })) << "nothing was pasted";
-  } else {
-    window.Combo1().SetText(text);
-  }
+  ASSERT_TRUE(PutInBox(text, c.pasted));
   const std::string held = window.Combo1().Text();
   std::cout << "[ box      ] holds " << g_utf8_strlen(held.c_str(), -1) << " of 100000 characters, "
             << held.size() << " bytes\n";
