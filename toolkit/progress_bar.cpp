@@ -15,6 +15,11 @@ ProgressBar::ProgressBar() {
   Repaint();
 }
 
+void ProgressBar::on_realize() {
+  Gtk::EventBox::on_realize();
+  get_window()->ensure_native();
+}
+
 void ProgressBar::SetMax(float max) {
   if (std::isnan(max)) return;
   max_ = std::max(max, min_);

@@ -310,6 +310,40 @@ TEST_F(WindowLayout, ProgressBarIsDrawnOverThePage) {
   EXPECT_LT(place(bar), place(page)) << "the progress bar's window is beneath the page's";
 }
 
+// Moving the bar draws the bar alone, never the page beneath it: a load
+// moves it many times, and a repaint of part of a page at the wrong moment
+// could leave WebKit's first picture of the page unshown.
+TEST_F(WindowLayout, MovingTheProgressBarLeavesThePageAlone) {
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
+  testing::RunFor(500ms);  // whatever WebKit still draws after the load
+  // The page is counted as GTK starts drawing it, before any handler of the
+  // page can end the drawing; the bar by a handler of its own.
+  struct Counts {
+    GtkWidget* page;
+    int page_draws = 0, bar_draws = 0;
+  } counts{window.WebBrowser1().Widget().gobj()};
+  auto hook = [](GSignalInvocationHint*, guint, const GValue* params, gpointer data) -> gboolean {
+    auto* counts = static_cast<Counts*>(data);
+    counts->page_draws += g_value_get_object(&params[0]) == counts->page;
+    return TRUE;
+  };
+  const guint draw = g_signal_lookup("draw", GTK_TYPE_WIDGET);
+  const gulong id = g_signal_add_emission_hook(draw, 0, hook, &counts, nullptr);
+  sigc::connection bar = window.ProgressBar1().signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) { return ++counts.bar_draws, false; }, false);
+  for (float value : {10.0f, 55.5f, 100.0f, 0.0f, 42.0f}) {
+    const int before = counts.bar_draws;
+    window.ProgressBar1().SetValue(value);
+    EXPECT_TRUE(RunUntil([&] { return counts.bar_draws > before; })) << "the bar was not drawn at " << value;
+  }
+  testing::RunFor(100ms);
+  g_signal_remove_emission_hook(draw, id);
+  bar.disconnect();
+  const int page_draws = counts.page_draws;
+  EXPECT_EQ(page_draws, 0) << "the page was drawn again " << page_draws << " times as the bar moved";
+}
+
 // A drop-down list, a tooltip or another window passing over the page
 // leaves the page whole when it goes.
 TEST_F(WindowLayout, PageIsRepaintedWhereAPopUpWas) {
