@@ -59,11 +59,12 @@ struct WebKitComponent::Trampolines {
   static void Progress(GObject*, GParamSpec*, gpointer self) {
     toolkit::FromC([&] { Of(self)->ProgressNotified(); });
   }
-  // WebKit paints a page it gets in shared memory (no GPU device) mirrored
-  // within the clip it is given: it fills only the rows that mirror the
+  // Compositing, WebKit paints a page it gets in shared memory (no GPU
+  // device) mirrored within the clip it is given: it fills only the rows that mirror the
   // clip about the page's middle. The part of a page that a closing menu
   // uncovered stayed blank, and so did a page cut off by a restored window.
   // A paint of less than the whole page goes through a copy of all of it.
+  // Without compositing it paints what it is asked.
   static gboolean Draw(GtkWidget* view, cairo_t* cr, gpointer) {
     const int width = gtk_widget_get_allocated_width(view);
     const int height = gtk_widget_get_allocated_height(view);
@@ -119,8 +120,10 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
       widget_(nullptr),
       cancellable_(g_cancellable_new()),
       awaiting_handover_(related != nullptr) {
+  // A related view shares the settings of the view it belongs to.
   GtkWidget* view = related ? webkit_web_view_new_with_related_view(related)
-                            : webkit_web_view_new_with_context(engine.Context());
+                            : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
+                                                      "settings", engine.ViewSettings(), nullptr));
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
   widget_ = Glib::wrap(GTK_WIDGET(view_));
   object_ = std::make_shared<ViewObject>(view_, this);
@@ -130,7 +133,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
-  g_signal_connect(view_, "draw", G_CALLBACK(Trampolines::Draw), nullptr);
+  if (engine.HardwareAcceleration()) g_signal_connect(view_, "draw", G_CALLBACK(Trampolines::Draw), nullptr);
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
 }

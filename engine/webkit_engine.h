@@ -3,6 +3,7 @@
 // and the factory that gives each window its own component.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitSettings WebKitSettings;
 
 namespace tarvenna::engine {
 
@@ -23,6 +25,10 @@ struct EngineSettings {
   // take before that process is ended; 0: half of the machine's memory.
   // Tests lower it.
   unsigned web_memory_limit_mb = 0;
+  // Whether WebKit may composite pages with the graphics hardware (as it
+  // chooses) or draws them without compositing. Unset: as the machine
+  // allows; tests choose.
+  std::optional<bool> hardware_acceleration = std::nullopt;
 };
 
 // The bundled start page, served from inside the program.
@@ -39,6 +45,9 @@ class WebKitEngine final : public ComponentFactory {
 
   const std::string& HomeAddress() const { return settings_.home_address; }
   WebKitWebContext* Context() const { return context_; }
+  // One set of settings for every page the engine shows.
+  WebKitSettings* ViewSettings() const { return view_settings_; }
+  bool HardwareAcceleration() const { return hardware_acceleration_; }
 
   // While a component asks its window for a new one, every component made
   // belongs to the requested window, so it must be WebKit's related view of
@@ -65,6 +74,8 @@ class WebKitEngine final : public ComponentFactory {
  private:
   EngineSettings settings_;
   WebKitWebContext* context_;
+  bool hardware_acceleration_;
+  WebKitSettings* view_settings_;
   NewWindowScope* scope_ = nullptr;
 };
 

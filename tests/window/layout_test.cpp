@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,10 @@ constexpr int kStatusBarHeight = 20;
 
 class WindowLayout : public ::testing::Test {
  protected:
-  WindowLayout() : engine_({server_.Url("/home")}) { server_.Page("/home", kRedPage); }
+  explicit WindowLayout(std::optional<bool> hardware_acceleration = std::nullopt)
+      : engine_({.home_address = server_.Url("/home"), .hardware_acceleration = hardware_acceleration}) {
+    server_.Page("/home", kRedPage);
+  }
 
   ~WindowLayout() override {
     if (!window_) return;
@@ -135,6 +139,18 @@ class WindowLayout : public ::testing::Test {
   BrowserWindow* window_ = nullptr;
 };
 
+// WebKit draws a page one way when it composites it with the graphics
+// hardware (or its emulation) and another way without: the page must come
+// out whole both ways, whichever the machine running the tests would get.
+class PageDrawing : public WindowLayout, public ::testing::WithParamInterface<bool> {
+ protected:
+  PageDrawing() : WindowLayout(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(, PageDrawing, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Composited" : "WithoutCompositing";
+});
+
 TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
   BrowserWindow& window = ShowMaximised();
   auto gdk = window.get_window();
@@ -156,7 +172,7 @@ TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
 
 // Restored, the window keeps its own small client area: the status bar
 // follows the bottom edge, everything else stays put and is cut off.
-TEST_F(WindowLayout, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
+TEST_P(PageDrawing, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
   BrowserWindow& window = ShowMaximised();
   window.unmaximize();
   ASSERT_TRUE(RunUntil([&] {
@@ -288,7 +304,7 @@ TEST_F(WindowLayout, SeparatorLinesAreDrawnOnTheWindowBetweenTheButtonGroups) {
 
 // The browser paints into a window of its own; the progress bar must still
 // be seen over the bottom rows of the page.
-TEST_F(WindowLayout, ProgressBarIsDrawnOverThePage) {
+TEST_P(PageDrawing, ProgressBarIsDrawnOverThePage) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return PageDrawn() && Grab().At(736, 690) == Rgb{255, 0, 0}; }))
       << "the page was never drawn";
@@ -313,7 +329,7 @@ TEST_F(WindowLayout, ProgressBarIsDrawnOverThePage) {
 // Moving the bar draws the bar alone, never the page beneath it: a load
 // moves it many times, and a repaint of part of a page at the wrong moment
 // could leave WebKit's first picture of the page unshown.
-TEST_F(WindowLayout, MovingTheProgressBarLeavesThePageAlone) {
+TEST_P(PageDrawing, MovingTheProgressBarLeavesThePageAlone) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
   testing::RunFor(500ms);  // whatever WebKit still draws after the load
@@ -346,7 +362,7 @@ TEST_F(WindowLayout, MovingTheProgressBarLeavesThePageAlone) {
 
 // A drop-down list, a tooltip or another window passing over the page
 // leaves the page whole when it goes.
-TEST_F(WindowLayout, PageIsRepaintedWhereAPopUpWas) {
+TEST_P(PageDrawing, PageIsRepaintedWhereAPopUpWas) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
   int x = 0, y = 0;
