@@ -25,6 +25,11 @@ progressbar.tarvenna-progress-bar trough { min-height: 15px; }
 progressbar.tarvenna-progress-bar progress { min-height: 15px; min-width: 0; }
 .tarvenna-status-bar { border-top: 1px solid @borders; padding: 0 4px; }
 .tarvenna-status-bar label { min-height: 0; }
+/* The theme eases a control from one look to the next over a fifth of a
+   second: the window becoming active redrew it a dozen times at start-up.
+   The tool bar changes its look at once. */
+button.tarvenna-picture-button, button.tarvenna-text-button, combobox.tarvenna-address-box *,
+progressbar.tarvenna-progress-bar * { transition: none; }
 )css";
 
 }  // namespace
