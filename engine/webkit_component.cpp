@@ -60,11 +60,11 @@ struct WebKitComponent::Trampolines {
     toolkit::FromC([&] { Of(self)->ProgressNotified(); });
   }
   // Compositing, WebKit paints a page it gets in shared memory (no GPU
-  // device) mirrored within the clip it is given: it fills only the rows that mirror the
-  // clip about the page's middle. The part of a page that a closing menu
-  // uncovered stayed blank, and so did a page cut off by a restored window.
-  // A paint of less than the whole page goes through a copy of all of it.
-  // Without compositing it paints what it is asked.
+  // device) mirrored within the clip it is given: it fills only the rows
+  // that mirror the clip about the page's middle. The part of a page that a
+  // closing menu uncovered stayed blank, and so did a page cut off by a
+  // restored window. A paint of less than the whole page goes through a
+  // copy of all of it. Without compositing it paints what it is asked.
   static gboolean Draw(GtkWidget* view, cairo_t* cr, gpointer) {
     const int width = gtk_widget_get_allocated_width(view);
     const int height = gtk_widget_get_allocated_height(view);
