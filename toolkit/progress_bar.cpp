@@ -5,6 +5,9 @@
 
 #include "toolkit/style.h"
 
+// Last: the X headers define names the C++ bindings use.
+#include <gdk/gdkx.h>
+
 namespace tarvenna::toolkit {
 
 ProgressBar::ProgressBar() {
@@ -15,9 +18,11 @@ ProgressBar::ProgressBar() {
   Repaint();
 }
 
+// Only X has child windows of its own to give; elsewhere the bar is drawn
+// as GTK draws every control.
 void ProgressBar::on_realize() {
   Gtk::EventBox::on_realize();
-  get_window()->ensure_native();
+  if (GDK_IS_X11_DISPLAY(get_display()->gobj())) get_window()->ensure_native();
 }
 
 void ProgressBar::SetMax(float max) {

@@ -4,8 +4,8 @@
 // clamping what it is given, and never fails.
 //
 // It has a window of its own, so that raising it puts it over the page
-// too: the browser draws the page into a window of its own. That window is
-// one of the X server's, so that moving the bar draws the bar alone and
+// too: the browser draws the page into a window of its own. On X that window
+// is one of the X server's, so that moving the bar draws the bar alone and
 // never the page beneath it: a repaint of part of a page at the moment
 // WebKit (drawing without compositing) is waiting for its first picture
 // left the whole page blank for good.

@@ -174,6 +174,10 @@ TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
 // follows the bottom edge, everything else stays put and is cut off.
 TEST_P(PageDrawing, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
   BrowserWindow& window = ShowMaximised();
+  // The page first, so that what follows is the restored window's drawing
+  // of it (WebKit drawing without compositing can lose the first picture
+  // of a page if the window is resized the moment it arrives).
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
   window.unmaximize();
   ASSERT_TRUE(RunUntil([&] {
     auto gdk = window.get_window();
