@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gdkmm/pixbuf.h>
+#include <glibmm/main.h>
 #include <gdkmm/window.h>
 
 #include "engine/webkit_engine.h"
@@ -174,9 +175,7 @@ TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
 // follows the bottom edge, everything else stays put and is cut off.
 TEST_P(PageDrawing, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
   BrowserWindow& window = ShowMaximised();
-  // The page first, so that what follows is the restored window's drawing
-  // of it (WebKit drawing without compositing can lose the first picture
-  // of a page if the window is resized the moment it arrives).
+  // The page first: what follows is about how the restored window draws it.
   ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
   window.unmaximize();
   ASSERT_TRUE(RunUntil([&] {
@@ -385,6 +384,25 @@ TEST_P(PageDrawing, PageIsRepaintedWhereAPopUpWas) {
   popup.hide();
   EXPECT_TRUE(RunUntil([&] { return on_screen() == Rgb{255, 0, 0}; }))
       << "where the pop-up was, the page shows " << on_screen();
+}
+
+// Menus and tooltips come and go over a new window as its first page
+// arrives: each time one goes, part of the page is painted again. The page
+// must still come out whole.
+TEST_P(PageDrawing, FirstPageArrivesWholeWhilePopUpsComeAndGoOverIt) {
+  Gtk::Window popup(Gtk::WINDOW_POPUP);
+  popup.move(300, 300);
+  popup.resize(60, 40);
+  sigc::connection flicker = Glib::signal_timeout().connect(
+      [&] { return popup.set_visible(!popup.get_visible()), true; }, 7);
+  BrowserWindow& window = ShowMaximised();
+  EXPECT_TRUE(RunUntil([&] { return window.get_title() == "Red - Tarvenna"; })) << "the page never finished";
+  testing::RunFor(300ms);
+  flicker.disconnect();
+  popup.hide();
+  for (auto [x, y] : {std::pair{500, 400}, {20, 20}, {1000, 640}, {330, 300}})
+    EXPECT_TRUE(RunUntil([&] { return Grab().At(x, 56 + y) == Rgb{255, 0, 0}; }, 5s))
+        << "at " << x << "," << y << " of the page it shows " << Grab().At(x, 56 + y);
 }
 
 // Which control holds the keyboard focus now, by the table's names.
