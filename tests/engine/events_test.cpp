@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -50,43 +49,9 @@ class EngineEvents : public ::testing::Test {
     host_.add(c.Widget());
     host_.show_all();
     server_.StalledPage("/stalled");
-    ShownStalledPage("/shown-stalled");
-  }
-  ~EngineEvents() override {
-    component_.reset();
-    for (SoupServerMessage* message : held_) {
-      g_signal_handlers_disconnect_by_data(message, this);
-      soup_message_body_complete(soup_server_message_get_response_body(message));
-      soup_server_message_unpause(message);
-      g_object_unref(message);
-    }
-  }
-
-  // The test server's stalled page sends too little for WebKit to show;
-  // this one sends its head, its title and enough text to be shown, then
-  // holds the rest back until the test ends.
-  void ShownStalledPage(const std::string& path) {
-    server_.Handle(path, [this](SoupServerMessage* message) {
-      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
-      soup_message_headers_set_content_type(headers, "text/html", nullptr);
-      const std::string start = "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>" +
-                                std::string(4096, 'x') + "</p><p>Loading";
-      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
-                               start.size());
-      held_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
-      // A page the browser gave up on is over for the server too.
-      auto give_up = +[](SoupServerMessage* given_up, gpointer self) {
-        auto& held = static_cast<EngineEvents*>(self)->held_;
-        held.erase(std::remove(held.begin(), held.end(), given_up), held.end());
-        g_signal_handlers_disconnect_by_data(given_up, self);
-        // Not while the message is still telling of it.
-        g_idle_add(+[](gpointer held) { return g_object_unref(held), G_SOURCE_REMOVE; }, given_up);
-      };
-      for (const char* signal : {"disconnected", "finished"})
-        g_signal_connect(message, signal, G_CALLBACK(give_up), this);
-    });
+    // Its head, its title and enough text for WebKit to show, then no more.
+    server_.StalledPage("/shown-stalled", "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>" +
+                                              std::string(4096, 'x') + "</p><p>Loading");
   }
 
   engine::BrowserComponent& Component() { return *component_; }
@@ -112,7 +77,6 @@ class EngineEvents : public ::testing::Test {
   std::unique_ptr<engine::BrowserComponent> component_;
   Events events_;
   std::vector<std::string> names_at_complete_;
-  std::vector<SoupServerMessage*> held_;
 };
 
 bool IsProgress(const std::string& event) { return event.rfind("progress ", 0) == 0; }

@@ -49,15 +49,14 @@ void HttpServer::TitledPage(const std::string& path, const std::string& title) {
                  "</title></head><body><p>" + title + "</p></body></html>");
 }
 
-void HttpServer::StalledPage(const std::string& path) {
-  handlers_[path] = [this](SoupServerMessage* message) {
+void HttpServer::StalledPage(const std::string& path, const std::string& start) {
+  handlers_[path] = [this, start](SoupServerMessage* message) {
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
     soup_message_headers_set_content_type(headers, "text/html", nullptr);
-    static const char kStart[] = "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>Loading";
-    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_STATIC, kStart,
-                             sizeof kStart - 1);
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
+                             start.size());
     // Hold the rest back for good: the page never finishes on its own.
     stalled_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
     // Unless the browser gives up on it first (Stop, or a newer load):

@@ -34,7 +34,9 @@ class HttpServer {
   // "<title>title</title>" and a little text.
   void TitledPage(const std::string& path, const std::string& title);
   // Sends the start of a page, then nothing more until the server goes.
-  void StalledPage(const std::string& path);
+  // The default start is too little for WebKit to show anything of it.
+  void StalledPage(const std::string& path,
+                   const std::string& start = "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>Loading");
   // Anything else.
   void Handle(const std::string& path, Handler handler);
 
