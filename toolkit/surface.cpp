@@ -20,9 +20,22 @@ void Surface::DockBottom(Gtk::Widget& child, int height) {
 }
 
 void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked) {
-  stack_.push_back(Child{&child, rect, docked});
+  stack_.push_back(Child{&child, rect, docked, {}});
+  stack_.back().mapped =
+      child.signal_map().connect(sigc::bind(sigc::mem_fun(*this, &Surface::KeepStacked), &child), true);
   tab_order_.push_back(&child);
   child.set_parent(*this);
+}
+
+// Showing a child's window raises it on top of its siblings: a child
+// shown later than those above it would cover them. Theirs are raised
+// again, in their order.
+void Surface::KeepStacked(Gtk::Widget* mapped) {
+  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == mapped; });
+  if (it == stack_.end()) return;
+  for (++it; it != stack_.end(); ++it)
+    if (it->widget->get_has_window())
+      if (auto window = it->widget->get_window()) window->raise();
 }
 
 void Surface::BringToFront(Gtk::Widget& child) {
@@ -64,6 +77,7 @@ void Surface::on_remove(Gtk::Widget* widget) {
   auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == widget; });
   if (it == stack_.end()) return;
   const bool was_visible = widget->get_visible();
+  it->mapped.disconnect();
   stack_.erase(it);
   tab_order_.erase(std::remove(tab_order_.begin(), tab_order_.end(), widget), tab_order_.end());
   widget->unparent();

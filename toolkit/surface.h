@@ -47,6 +47,7 @@ class Surface final : public Gtk::Container {
     Gtk::Widget* widget;
     Gdk::Rectangle rect;
     bool docked;
+    sigc::connection mapped;
   };
   struct Line {
     int x, y1, y2, system_color;
@@ -54,6 +55,7 @@ class Surface final : public Gtk::Container {
 
   void Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked);
   Gdk::Rectangle Resolve(const Child& child) const;
+  void KeepStacked(Gtk::Widget* mapped);
 
   std::vector<Child> stack_;             // bottom first: drawing order
   std::vector<Gtk::Widget*> tab_order_;  // placing order
