@@ -107,6 +107,9 @@ struct WebKitComponent::Trampolines {
     }
     return FALSE;
   }
+  static void ReadyToShow(WebKitWebView*, gpointer self) {
+    toolkit::FromC([&] { Of(self)->RevealPage(); });
+  }
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     toolkit::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
@@ -162,6 +165,11 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
                    engine.HardwareAcceleration() ? G_CALLBACK(Trampolines::Draw)
                                                  : G_CALLBACK(Trampolines::DrawWithoutCompositing),
                    nullptr);
+  if (related) {
+    page_held_back_ = true;
+    gtk_widget_set_no_show_all(view, TRUE);
+    g_signal_connect(view_, "ready-to-show", G_CALLBACK(Trampolines::ReadyToShow), this);
+  }
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
 }
@@ -220,7 +228,16 @@ void WebKitComponent::EndHandover(bool accepted) {
   awaiting_handover_ = false;
   const bool go_home = home_deferred_ && !accepted;
   home_deferred_ = false;
+  if (!accepted) RevealPage();
   if (go_home) GoHome();
+}
+
+void WebKitComponent::RevealPage() {
+  if (!page_held_back_) return;
+  page_held_back_ = false;
+  GtkWidget* view = GTK_WIDGET(view_);
+  gtk_widget_set_no_show_all(view, FALSE);
+  gtk_widget_show(view);
 }
 
 // WebKit reports a load interrupted by a newer one (or by Stop) finished
@@ -238,6 +255,9 @@ void WebKitComponent::LoadStarted() {
 }
 
 void WebKitComponent::LoadCommitted() {
+  // WebKit says a new window is ready before its page arrives; a page
+  // that arrives without that is shown all the same.
+  RevealPage();
   committed_ = true;
   title_raised_ = false;
 }
@@ -299,6 +319,7 @@ void WebKitComponent::Settle() {
 // load it was doing with it, and WebKit says no more of that load; it is
 // over all the same. Refresh, or any other load, starts a new process.
 void WebKitComponent::WebProcessTerminated() {
+  RevealPage();
   if (loading_) Settle();
 }
 

@@ -59,6 +59,7 @@ class WebKitComponent final : public BrowserComponent {
   void Settle();
   void WebProcessTerminated();
   void* CreateRequested();
+  void RevealPage();
 
   WebKitEngine& engine_;
   WebKitWebView* view_;
@@ -71,6 +72,11 @@ class WebKitComponent final : public BrowserComponent {
   // own start-up asks for home first, which must not flash up in between.
   bool awaiting_handover_;
   bool home_deferred_ = false;
+  // A new window's page stays out of sight until WebKit has set it up and
+  // says it is ready to show. Shown sooner, WebKit sized and painted it
+  // while setting it up, which held the requested page's load back by tens
+  // of milliseconds and at times stalled the window for half a second.
+  bool page_held_back_ = false;
 
   // One page load, from WebKit's start to our DownloadComplete.
   bool loading_ = false;  // from our DownloadBegin to our DownloadComplete

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gdkmm/pixbuf.h>
+#include <gdkmm/window.h>
 #include <glib-object.h>
 #include <gtkmm/window.h>
 #include <webkit2/webkit2.h>
@@ -130,6 +132,25 @@ class Windows : public ::testing::Test {
   static bool Shows(BrowserWindow& window, const std::string& caption) {
     return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
   }
+  // The window shows its page: the page's colour in the middle of it, and
+  // the progress bar's window stacked above the page's, as in the first
+  // window, though a new window's page comes into sight later than the bar.
+  static ::testing::AssertionResult ShowsItsPage(BrowserWindow& window) {
+    Gtk::Widget& page = window.WebBrowser1().Widget();
+    if (!page.get_mapped()) return ::testing::AssertionFailure() << "the page is not in sight";
+    auto top = window.get_window();
+    const Gtk::Allocation a = page.get_allocation();
+    auto shot = Gdk::Pixbuf::create(top, a.get_x() + a.get_width() / 2, a.get_y() + a.get_height() / 2, 1, 1);
+    const guint8* p = shot->get_pixels();
+    if (p[0] != 0xcc || p[1] != 0xdd || p[2] != 0xee)
+      return ::testing::AssertionFailure() << "the page's middle shows rgb(" << int{p[0]} << "," << int{p[1]} << ","
+                                           << int{p[2]} << ")";
+    auto siblings = top->get_children();  // topmost first
+    auto place = [&](Gtk::Widget& w) { return std::find(siblings.begin(), siblings.end(), w.get_window()); };
+    if (place(window.ProgressBar1()) > place(page))
+      return ::testing::AssertionFailure() << "the page's window lies above the progress bar's";
+    return ::testing::AssertionSuccess();
+  }
   int Requested(const std::string& path) const {
     const auto& requests = server.Requests();
     return static_cast<int>(std::count(requests.begin(), requests.end(), path));
@@ -178,6 +199,7 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }))
       << second->get_title();
   EXPECT_TRUE(second->get_visible());
+  EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
   EXPECT_EQ(second->ProgressBar1().Fraction(), 1.0);
@@ -198,6 +220,7 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   ASSERT_NE(third, nullptr);
   ASSERT_TRUE(RunUntil([&] { return Shows(*third, "第三页 - Tarvenna") && third->is_maximized(); }))
       << third->get_title();
+  EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*third); })) << ShowsItsPage(*third).message();
   EXPECT_EQ(third->Combo1().Text(), Url(3));
   EXPECT_EQ(third->Combo1().ListCount(), 0);
   EXPECT_EQ(BrowserWindows().size(), 3u);
