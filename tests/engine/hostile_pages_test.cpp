@@ -188,13 +188,16 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
                    &ended);
 
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
-  // Windows come one by one; the loop is over once no more come.
+  // Windows come one by one; the loop is over once every call has its
+  // window, or once no more come for a while (an engine that stops such a
+  // loop early). On a busy machine one window can take a second or more.
+  const std::size_t all = kCalls + 1;
   std::size_t seen = 1;
   auto last_change = std::chrono::steady_clock::now();
   RunUntil([&] {
     const std::size_t now = testing::BrowserWindows().size();
     if (now != seen) seen = now, last_change = std::chrono::steady_clock::now();
-    return seen > 1 && std::chrono::steady_clock::now() - last_change > 2s;
+    return seen == all || (seen > 1 && std::chrono::steady_clock::now() - last_change > 5s);
   }, 60s);
   std::vector<BrowserWindow*> opened;
   for (BrowserWindow* w : testing::BrowserWindows())
