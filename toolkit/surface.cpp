@@ -19,6 +19,10 @@ void Surface::DockBottom(Gtk::Widget& child, int height) {
   Adopt(child, Gdk::Rectangle(0, 0, 0, height), true);
 }
 
+std::vector<Surface::Child>::iterator Surface::Find(const Gtk::Widget* child) {
+  return std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == child; });
+}
+
 void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked) {
   stack_.push_back(Child{&child, rect, docked, {}});
   stack_.back().mapped =
@@ -31,7 +35,7 @@ void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked)
 // shown later than those above it would cover them. Theirs are raised
 // again, in their order.
 void Surface::KeepStacked(Gtk::Widget* mapped) {
-  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == mapped; });
+  auto it = Find(mapped);
   if (it == stack_.end()) return;
   for (++it; it != stack_.end(); ++it)
     if (it->widget->get_has_window())
@@ -39,7 +43,7 @@ void Surface::KeepStacked(Gtk::Widget* mapped) {
 }
 
 void Surface::BringToFront(Gtk::Widget& child) {
-  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == &child; });
+  auto it = Find(&child);
   if (it == stack_.end()) return;
   std::rotate(it, it + 1, stack_.end());
   // A child with a window of its own is stacked by that window.
@@ -74,7 +78,7 @@ void Surface::on_add(Gtk::Widget* widget) {
 }
 
 void Surface::on_remove(Gtk::Widget* widget) {
-  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == widget; });
+  auto it = Find(widget);
   if (it == stack_.end()) return;
   const bool was_visible = widget->get_visible();
   it->mapped.disconnect();

@@ -54,6 +54,7 @@ class Surface final : public Gtk::Container {
   };
 
   void Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked);
+  std::vector<Child>::iterator Find(const Gtk::Widget* child);
   Gdk::Rectangle Resolve(const Child& child) const;
   void KeepStacked(Gtk::Widget* mapped);
 
