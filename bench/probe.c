@@ -5,11 +5,13 @@
  *                      title T WINDOW PID TEXT   its caption became TEXT
  *                    and obeys commands read from standard input:
  *                      key KEYSYM                presses and releases a key
+ *                      point WINDOW X Y          moves the pointer to X,Y inside WINDOW
  *                      click WINDOW X Y          clicks at X,Y inside WINDOW
  *                      expect WINDOW X Y RRGGBB  watches the pixel at X,Y
- *                    answering "key T" / "click T", T being the moment the
- *                    press went to the X server, and "expect"; once the
- *                    watched pixel shows the colour it prints
+ *                    answering "key T" / "point T" / "click T", T being the
+ *                    moment the motion or press went to the X server, and
+ *                    "expect"; once the watched pixel shows the colour it
+ *                    prints
  *                      seen T WINDOW             T being the drawing that did it.
  *   probe mem PID... Memory of the processes together, in KiB:
  *                      "unique U pss P uss S rss R", U counting each physical
@@ -128,6 +130,13 @@ static void follow(Window w) {
   }
 }
 
+static void move_pointer(Window w, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
+}
+
 static void run_command(char* line) {
   char verb[16];
   unsigned long w;
@@ -142,11 +151,13 @@ static void run_command(char* line) {
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
     printf("key %" PRId64 "\n", t);
+  } else if (sscanf(line, "point %lu %d %d", &w, &x, &y) == 3) {
+    const int64_t t = now_ns();
+    move_pointer(w, x, y);
+    XSync(display, False);
+    printf("point %" PRId64 "\n", t);
   } else if (sscanf(line, "click %lu %d %d", &w, &x, &y) == 3) {
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
+    move_pointer(w, x, y);
     XSync(display, False);
     const int64_t t = now_ns();
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
