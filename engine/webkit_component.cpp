@@ -263,12 +263,13 @@ void WebKitComponent::LoadCommitted() {
 }
 
 // WebKit tells a page's title only after it says the load finished, yet the
-// window names itself after the page at DownloadComplete. Asking the web
-// process a question and waiting for its answer lets every notification it
-// sent before (the title among them) arrive first.
+// window names itself after the page at DownloadComplete. The title that
+// comes after the finish is the page's latest, so it completes the load at
+// once. A page whose title came before, or that has none, leaves nothing to
+// wait for but cannot say so: asking the web process a question and waiting
+// for its answer lets every notification it sent before arrive first.
 void WebKitComponent::LoadFinished() {
   complete_pending_ = true;
-  awaiting_title_ = false;
   barriers_sent_ = 0;
   SendBarrier();
 }
@@ -288,16 +289,15 @@ void WebKitComponent::BarrierPassed(unsigned barrier, const std::string* page_ti
     Settle();
     return;
   }
-  // The page has a title that WebKit has not told yet: take it from the
-  // notification, or ask once more.
-  awaiting_title_ = true;
+  // The page has a title that WebKit has not told yet: its notification
+  // completes the load, or ask once more.
   SendBarrier();
 }
 
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
   TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
-  if (awaiting_title_ && complete_pending_) Settle();
+  if (complete_pending_) Settle();
 }
 
 // The window follows each shown page through TitleChange, also a page
@@ -305,7 +305,6 @@ void WebKitComponent::TitleNotified() {
 // before it had none either.
 void WebKitComponent::Settle() {
   complete_pending_ = false;
-  awaiting_title_ = false;
   loading_ = false;
   ++barrier_;
   if (committed_ && !title_raised_) {

@@ -81,7 +81,6 @@ class WebKitComponent final : public BrowserComponent {
   // One page load, from WebKit's start to our DownloadComplete.
   bool loading_ = false;  // from our DownloadBegin to our DownloadComplete
   bool complete_pending_ = false;
-  bool awaiting_title_ = false;
   bool committed_ = false;
   bool title_raised_ = false;
   unsigned barrier_ = 0;  // the answer awaited; older answers are stale

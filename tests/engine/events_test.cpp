@@ -185,6 +185,35 @@ TEST_F(EngineEvents, EveryKindOfLoadTellsTheTitleBeforeComplete) {
   }
 }
 
+// A page that renames itself while it loads is named by its last title,
+// however WebKit spreads the changes around the end of the load.
+TEST_F(EngineEvents, PageRenamedWhileLoadingCompletesWithItsLastTitle) {
+  const struct {
+    const char* path;
+    const char* html;
+    const char* title;
+  } cases[] = {
+      {"/script", "<!DOCTYPE html><title>甲</title><script>document.title = '乙';</script><p>x", "乙"},
+      {"/onload", "<!DOCTYPE html><title>甲</title><body onload=\"document.title = '丙'\"><p>x", "丙"},
+      {"/many",
+       "<!DOCTYPE html><title>0</title><script>for (let i = 1; i <= 20; ++i) document.title = 'n' + i;"
+       "</script><p>x",
+       "n20"},
+      {"/late-element", "<!DOCTYPE html><p>x</p><script>document.head.innerHTML = '<title>丁</title>';</script>", "丁"},
+  };
+  for (const auto& c : cases) server_.Page(c.path, c.html);
+  for (int round = 0; round < 5; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      const Events events = Navigate(c.path);
+      SCOPED_TRACE(Join(events));
+      ExpectOneDownload(events);
+      EXPECT_EQ(LastTitle(events), c.title);
+      EXPECT_EQ(names_at_complete_.back(), c.title);
+    }
+  }
+}
+
 // The window follows each page's address through TitleChange, so a page
 // without a title gets one too, even where WebKit sees no change.
 TEST_F(EngineEvents, PageWithoutTitleStillGetsOneTitleChange) {
