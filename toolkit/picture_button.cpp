@@ -1,7 +1,6 @@
 #include "toolkit/picture_button.h"
 
-#include <gdkmm/general.h>
-#include <pangomm/layout.h>
+#include <gdk/gdk.h>
 
 #include <atkmm/object.h>
 
@@ -22,10 +21,9 @@ PictureButton::PictureButton(const Glib::ustring& text, Glib::RefPtr<Gdk::Pixbuf
 bool PictureButton::Face::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const int width = get_allocated_width();
   const int height = get_allocated_height();
-  auto layout = create_pango_layout(text);
+  if (!layout_) layout_ = create_pango_layout(text);
   Pango::Rectangle ink, logical;
-  layout->get_pixel_extents(ink, logical);
-  auto style = get_style_context();
+  layout_->get_pixel_extents(ink, logical);
 
   // The text sits on the bottom edge by its ink, not by its line height:
   // CJK fonts keep generous room above and below their glyphs.
@@ -34,12 +32,19 @@ bool PictureButton::Face::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (picture) {
     text_y = height - 1 - (ink.get_y() + ink.get_height());
     const double above = text_y + ink.get_y();
-    Gdk::Cairo::set_source_pixbuf(cr, picture, (width - picture->get_width()) / 2.0,
-                                  (above - picture->get_height()) / 2.0);
+    if (!drawn_picture_)
+      drawn_picture_ = Cairo::RefPtr<Cairo::Surface>(
+          new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, get_window()->gobj()), true));
+    cr->set_source(drawn_picture_, (width - picture->get_width()) / 2.0, (above - picture->get_height()) / 2.0);
     cr->paint();
   }
-  style->render_layout(cr, text_x, text_y, layout);
+  get_style_context()->render_layout(cr, text_x, text_y, layout_);
   return true;
+}
+
+void PictureButton::Face::on_unrealize() {
+  drawn_picture_.clear();
+  Gtk::DrawingArea::on_unrealize();
 }
 
 }  // namespace tarvenna::toolkit

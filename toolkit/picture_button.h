@@ -7,6 +7,7 @@
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
+#include <pangomm/layout.h>
 
 namespace tarvenna::toolkit {
 
@@ -25,6 +26,14 @@ class PictureButton final : public Gtk::Button {
     Glib::ustring text;
     Glib::RefPtr<Gdk::Pixbuf> picture;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+    void on_unrealize() override;
+
+   private:
+    // Made once, not at every draw: the tool bar is drawn again whenever
+    // the pointer crosses it or the window changes. Pango lays the text out
+    // again by itself when the face's font changes.
+    Glib::RefPtr<Pango::Layout> layout_;
+    Cairo::RefPtr<Cairo::Surface> drawn_picture_;  // while the face has a window
   };
   Face face_;
 };

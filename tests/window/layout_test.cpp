@@ -15,6 +15,7 @@
 #include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 #include <gdkmm/window.h>
+#include <gtkmm/settings.h>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/http_server.h"
@@ -284,6 +285,43 @@ TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->get_width(), 32);
   EXPECT_EQ(icon->get_height(), 32);
+}
+
+// A button lays its text out once, so a new font must reach it all the
+// same: the face is drawn anew, its text in the new size.
+TEST_F(WindowLayout, ButtonTextsFollowTheDesktopFont) {
+  BrowserWindow& window = ShowMaximised();
+  auto settings = Gtk::Settings::get_default();
+  const Glib::ustring font = settings->property_gtk_font_name().get_value();
+  struct Face {
+    const char* name;
+    toolkit::PictureButton& button;
+    Gdk::Rectangle rect;
+    std::vector<Rgb> before;
+  } faces[] = {{"Command1", window.Command1(), {}, {}}, {"Command6", window.Command6(), {}, {}}};
+  auto pixels = [&](const Gdk::Rectangle& r) {
+    const Shot shot = Grab();
+    std::vector<Rgb> out;
+    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
+      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) out.push_back(shot.At(x, y));
+    return out;
+  };
+  for (Face& f : faces) {
+    Gtk::Widget* face = f.button.get_child();
+    ASSERT_NE(face, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(face->translate_coordinates(window, 0, 0, x, y));
+    f.rect = Gdk::Rectangle(x, y, face->get_allocated_width(), face->get_allocated_height());
+  }
+  testing::RunFor(300ms);
+  for (Face& f : faces) f.before = pixels(f.rect);
+
+  settings->property_gtk_font_name() = "Sans 14";
+  for (Face& f : faces) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(RunUntil([&] { return pixels(f.rect) != f.before; })) << "the face kept its old text";
+  }
+  settings->property_gtk_font_name() = font;
 }
 
 TEST_F(WindowLayout, SeparatorLinesAreDrawnOnTheWindowBetweenTheButtonGroups) {
