@@ -27,6 +27,7 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   entry->set_activates_default(false);
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
+  entry->signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnTextChanged));
   property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
   // The box is one Tab stop: its drop-down button, which GTK makes a stop of
   // its own once the list has entries, stays out of the focus order (Alt+Down
@@ -36,7 +37,10 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
 
 Glib::ustring ComboBox::Text() const { return get_entry()->get_text(); }
 
-void ComboBox::SetText(const Glib::ustring& text) { get_entry()->set_text(text); }
+void ComboBox::SetText(const Glib::ustring& text) {
+  get_entry()->set_text(text);
+  edited_ = false;
+}
 
 std::int16_t ComboBox::ListCount() const { return count_; }
 
@@ -55,8 +59,15 @@ void ComboBox::AddItem(const Glib::ustring& text) {
   ++count_;
 }
 
+bool ComboBox::UserEditing() const { return edited_ && get_entry()->is_focus(); }
+
+void ComboBox::EndUserEdit() { edited_ = false; }
+
+// Enter sends what was typed, so the edit ends before anyone hears of it.
 bool ComboBox::OnKeyPress(GdkEventKey* event) {
-  KeyDown(KeyCode(event->keyval), ShiftState(event->state));
+  const std::int16_t key_code = KeyCode(event->keyval);
+  if (key_code == kKeyEnter) edited_ = false;
+  KeyDown(key_code, ShiftState(event->state));
   return false;
 }
 
@@ -66,8 +77,15 @@ bool ComboBox::OnKeyPress(GdkEventKey* event) {
 // arrow keys step on from it.
 void ComboBox::OnChanged() {
   if (get_active_row_number() < 0) return;
+  edited_ = false;
   Click();
 }
+
+// Every change of the text that SetText or a chosen entry does not undo at
+// once is the user's: typing, deleting, pasting, dropping. GTK puts a
+// chosen entry into the text just before it says the box changed, so that
+// change too is undone in OnChanged.
+void ComboBox::OnTextChanged() { edited_ = true; }
 
 // GTK tells no choice of the row that is active already: letting go of it
 // as the list drops down makes choosing the same row again a change.

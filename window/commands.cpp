@@ -26,7 +26,11 @@ void BrowserWindow::Command4_Click() {
 
 void BrowserWindow::Command5_Click() { WebBrowser1().GoHome(); }
 
-// Go sends the text as it stands: no completion, no list entry.
-void BrowserWindow::Command6_Click() { WebBrowser1().Navigate(Combo1().Text()); }
+// Go sends the text as it stands: no completion, no list entry. What the
+// user typed is sent, so the box may follow the page again.
+void BrowserWindow::Command6_Click() {
+  Combo1().EndUserEdit();
+  WebBrowser1().Navigate(Combo1().Text());
+}
 
 }  // namespace tarvenna::window

@@ -28,8 +28,10 @@ void BrowserWindow::WebBrowser1_ProgressChange(std::int32_t Progress, std::int32
   ProgressBar1().SetValue(static_cast<float>(Progress));
 }
 
+// What the user is typing stays: a page whose title keeps changing would
+// otherwise wipe it, and Enter would open the wrong address.
 void BrowserWindow::WebBrowser1_TitleChange(const std::string& /*Text*/) {
-  Combo1().SetText(WebBrowser1().LocationURL());
+  if (!Combo1().UserEditing()) Combo1().SetText(WebBrowser1().LocationURL());
 }
 
 }  // namespace tarvenna::window

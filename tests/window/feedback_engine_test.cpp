@@ -1,12 +1,15 @@
 // What a window shows of a real page loading in WebKit, served from a
-// local server: the status line, the bar, the caption, and the address box
-// following a link the user clicks.
+// local server: the status line, the bar, the caption, the address box
+// following a link the user clicks, and what the user types into the box
+// staying there while the page's title keeps changing.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <glib-object.h>
+#include <gdkmm/screen.h>
+#include <gtkmm/entry.h>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/desktop_tools.h"
@@ -80,6 +83,91 @@ TEST_F(FeedbackEngine, TheAddressBoxFollowsAClickedLink) {
   EXPECT_EQ(window.get_title(), "下一页 - Tarvenna");
   EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
   // Following a link is not typing: the list stays empty.
+  EXPECT_EQ(window.Combo1().ListCount(), 0);
+}
+
+// A page that renames itself five times a second, as chat and ticker pages
+// do; and one that moves to another address as soon as it has opened.
+constexpr const char* kTickingPage =
+    "<!DOCTYPE html><html><head><meta charset=utf-8><title>0</title></head><body>"
+    "<script>let n = 0; setInterval(() => { document.title = String(++n); }, 200);</script></body></html>";
+constexpr const char* kMovingPage =
+    "<!DOCTYPE html><html><head><meta charset=utf-8></head><body>"
+    "<script>history.replaceState(null, '', '/landed'); document.title = '到了';</script></body></html>";
+
+class TypingOverTitles : public FeedbackEngine {
+ protected:
+  void SetUp() override {
+    server.Page("/ticking", kTickingPage);
+    server.Page("/typed", kMovingPage);
+    window.WebBrowser1().TitleChange.connect([this](const std::string&) { ++titles; });
+    ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+    window.WebBrowser1().Navigate(server.Url("/ticking"));
+    ASSERT_TRUE(TitleChanges(2));
+    ASSERT_EQ(window.Combo1().Text(), server.Url("/ticking"));
+  }
+
+  // Waits for this many more title changes.
+  ::testing::AssertionResult TitleChanges(int more) {
+    const int until = titles + more;
+    if (RunUntil([&] { return titles >= until; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "only " << titles << " title changes of " << until;
+  }
+
+  // The user clicks into the box and selects what is there, so that what
+  // is typed next replaces it.
+  void ClickIntoTheBox() {
+    ASSERT_TRUE(RunUntil([&] {
+      return window.is_active() && window.is_maximized() &&
+             window.get_allocated_width() == window.get_screen()->get_width();
+    })) << "the window never got the keyboard focus";
+    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
+    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+    testing::PressKey("ctrl+a");
+  }
+
+  // The keys reach the box in the order typed, title changes in between.
+  void TypeInTwoGoes(const std::string& text) {
+    const auto half = text.size() / 2;
+    testing::TypeText(text.substr(0, half));
+    ASSERT_TRUE(TitleChanges(1));
+    testing::TypeText(text.substr(half));
+    ASSERT_TRUE(TitleChanges(2));
+  }
+
+  int titles = 0;
+};
+
+TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
+  ClickIntoTheBox();
+  const std::string typed = server.Url("/typed");
+  TypeInTwoGoes(typed);
+  EXPECT_EQ(window.Combo1().Text().raw(), typed);
+  const auto asked_before = server.Requests().size();
+
+  testing::PressKey("Return");
+
+  ASSERT_TRUE(RunUntil([&] { return server.Requests().size() > asked_before; }));
+  EXPECT_EQ(server.Requests().at(asked_before), "/typed");
+  // Enter ended the edit: the box follows the page again, although it
+  // still has the focus.
+  ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == server.Url("/landed"); }))
+      << window.Combo1().Text();
+  EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
+  EXPECT_EQ(window.Combo1().ListCount(), 1);
+}
+
+// What the user left half typed is the page's again once the focus has
+// moved on.
+TEST_F(TypingOverTitles, WithTheFocusElsewhereTheBoxFollowsThePageAgain) {
+  ClickIntoTheBox();
+  TypeInTwoGoes("half typed");
+  EXPECT_EQ(window.Combo1().Text().raw(), "half typed");
+
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  ASSERT_TRUE(RunUntil([&] { return window.WebBrowser1().Widget().has_focus(); }));
+  ASSERT_TRUE(TitleChanges(1));
+  EXPECT_EQ(window.Combo1().Text().raw(), server.Url("/ticking"));
   EXPECT_EQ(window.Combo1().ListCount(), 0);
 }
 

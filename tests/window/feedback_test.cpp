@@ -1,17 +1,24 @@
 // What a window shows of its component's loading, driven event by event
 // through a component without an engine: the status text, the progress
-// bar over its edge cases, the caption and the address box.
+// bar over its edge cases, the caption and the address box, also while the
+// user types into the box with real keys.
 
 #include <gtest/gtest.h>
 
+#include <gtkmm/clipboard.h>
+#include <gtkmm/entry.h>
+
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/desktop_tools.h"
 #include "tests/support/fake_component.h"
+#include "tests/support/main_loop.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -19,6 +26,7 @@ namespace {
 
 using testing::FakeComponent;
 using testing::FakeFactory;
+using testing::RunUntil;
 
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
@@ -239,6 +247,164 @@ TEST_F(Feedback, FailureEndsTheHandlerWhereItFailed) {
   EXPECT_THROW(fake->TitleChange("标题"), engine::ComponentError);
   EXPECT_EQ(window.Combo1().Text(), "typed text");
 }
+
+// ---------------------------------------------------------------------------
+// The user's typing against the page's title changes.
+
+constexpr const char* kPageAddress = "http://127.0.0.1:8/page";
+
+// A shown window on a fake component, the keyboard focus in its address
+// box, which remembers one address.
+class TypingInTheBox : public ::testing::Test {
+ public:
+  void SetUp() override {
+    window.Load();
+    fake = factory.made.at(0);
+    window.Combo1().AddItem("http://127.0.0.1:8/remembered");
+    window.Show();
+    ASSERT_TRUE(RunUntil([&] { return window.is_active() && window.get_window()->is_viewable(); }))
+        << "the window never got the keyboard focus";
+    window.Combo1().get_entry()->grab_focus();
+    fake->location_url = kPageAddress;
+    fake->calls.clear();
+  }
+  ~TypingInTheBox() override {
+    window.hide();
+    EXPECT_TRUE(RunUntil([] { return FakeComponent::live == 0; }));
+  }
+
+  std::string Text() { return window.Combo1().Text().raw(); }
+  // Types with real keys and waits until the box has taken them in.
+  void Type(const std::string& text) {
+    const std::string expected = Text() + text;
+    testing::TypeText(text);
+    ASSERT_TRUE(RunUntil([&] { return Text() == expected; })) << Text();
+  }
+  void Press(const std::string& key, const std::function<bool()>& done) {
+    testing::PressKey(key);
+    ASSERT_TRUE(RunUntil(done)) << "after " << key << ": box \"" << Text() << "\"";
+  }
+  bool BoxHasTheFocus() { return window.get_focus() == window.Combo1().get_entry(); }
+  void ClickOn(Gtk::Widget& widget) {
+    testing::ClickAt(testing::OnScreen(widget));
+    ASSERT_TRUE(RunUntil([&] { return window.get_focus() == &widget; }));
+  }
+
+  FakeFactory factory;
+  window::BrowserWindow& window = window::BrowserWindow::Create(factory);
+  FakeComponent* fake = nullptr;
+};
+
+struct TypingCase {
+  const char* name;
+  std::function<void(TypingInTheBox&)> user;  // what the user does before the title changes
+  const char* kept;                           // the box's text left alone, or nullptr: set to the page's address
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
+
+// The user is editing while the box has the focus and holds what the user
+// typed or pasted since the window last set it and since the last Enter,
+// Go or chosen entry; only then does a title change leave the text alone.
+const TypingCase kTypingCases[] = {
+    {"NothingTyped", [](TypingInTheBox&) {}, nullptr},
+    {"SetByTheWindow", [](TypingInTheBox& t) { t.window.Combo1().SetText("http://set.example"); }, nullptr},
+    {"Typed", [](TypingInTheBox& t) { t.Type("example.org/a"); }, "example.org/a"},
+    {"Pasted",
+     [](TypingInTheBox& t) {
+       Gtk::Clipboard::get()->set_text("粘贴的地址");
+       t.Press("ctrl+v", [&] { return t.Text() == "粘贴的地址"; });
+     },
+     "粘贴的地址"},
+    {"TypedThenDeleted",
+     [](TypingInTheBox& t) {
+       t.Type("ab");
+       t.Press("BackSpace", [&] { return t.Text() == "a"; });
+       t.Press("BackSpace", [&] { return t.Text().empty(); });
+     },
+     ""},
+    {"TypedThenEnter",
+     [](TypingInTheBox& t) {
+       t.Type("http://typed.example");
+       t.Press("Return", [&] { return !t.fake->calls.empty(); });
+     },
+     nullptr},
+    // The click moves the focus to Go; the user clicks back into the box.
+    {"TypedThenGo",
+     [](TypingInTheBox& t) {
+       t.Type("http://typed.example");
+       t.ClickOn(t.window.Command6());
+       t.ClickOn(*t.window.Combo1().get_entry());
+       ASSERT_EQ(t.fake->calls, std::vector<std::string>{"Navigate http://typed.example"});
+     },
+     nullptr},
+    // GTK puts the chosen entry into the text: that is no typing.
+    {"TypedThenChoseAnEntry",
+     [](TypingInTheBox& t) {
+       t.Type("typed");
+       t.Press("Down", [&] { return !t.fake->calls.empty(); });
+       ASSERT_EQ(t.Text(), "http://127.0.0.1:8/remembered");
+     },
+     nullptr},
+    {"TypedThenChoseAnEntryThenTyped",
+     [](TypingInTheBox& t) {
+       t.Type("typed");
+       t.Press("Down", [&] { return !t.fake->calls.empty(); });
+       Gtk::Entry& entry = *t.window.Combo1().get_entry();
+       t.Press("End", [&] { return entry.get_position() == entry.get_text_length(); });
+       t.Type("/more");
+     },
+     "http://127.0.0.1:8/remembered/more"},
+    {"TypedThenTabbedAway",
+     [](TypingInTheBox& t) {
+       t.Type("typed");
+       t.Press("Tab", [&] { return !t.BoxHasTheFocus(); });
+     },
+     nullptr},
+    // Away and back, what was typed is still being edited...
+    {"TypedThenAwayAndBack",
+     [](TypingInTheBox& t) {
+       t.Type("typed");
+       t.Press("Tab", [&] { return !t.BoxHasTheFocus(); });
+       t.Press("shift+Tab", [&] { return t.BoxHasTheFocus(); });
+     },
+     "typed"},
+    // ...unless the window has set the box meanwhile.
+    {"TypedThenSetWhileAway",
+     [](TypingInTheBox& t) {
+       t.Type("typed");
+       t.Press("Tab", [&] { return !t.BoxHasTheFocus(); });
+       t.fake->location_url = "http://127.0.0.1:8/earlier";
+       t.fake->TitleChange("更早");
+       ASSERT_EQ(t.Text(), "http://127.0.0.1:8/earlier");
+       t.fake->location_url = kPageAddress;
+       t.Press("shift+Tab", [&] { return t.BoxHasTheFocus(); });
+     },
+     nullptr},
+};
+
+class TitleChangeWhileTyping : public TypingInTheBox, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TitleChangeWhileTyping, SetsTheAddressUnlessTheUserIsEditing) {
+  const TypingCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(c.user(*this));
+  fake->calls.clear();
+  const std::int16_t entries = window.Combo1().ListCount();
+
+  fake->TitleChange("新标题");
+
+  if (c.kept) {
+    EXPECT_EQ(Text(), c.kept);
+    EXPECT_EQ(fake->calls, std::vector<std::string>{});
+  } else {
+    EXPECT_EQ(Text(), kPageAddress);
+    EXPECT_EQ(fake->calls, std::vector<std::string>{"LocationURL"});
+  }
+  EXPECT_EQ(window.Combo1().ListCount(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleChangeWhileTyping, ::testing::ValuesIn(kTypingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvenna
