@@ -19,6 +19,9 @@ constexpr const char* kHeading = "Tarvenna 出现错误，必须关闭。";
   std::fprintf(stderr, "tarvenna: %s\n", text);
   std::fflush(stderr);
   if (Gdk::Display::get_default()) {
+    // Modal, so no other window takes the user's clicks, keys or closing
+    // while the box is up; nor do their components reach them, since
+    // nothing called back from C runs during a report.
     Gtk::MessageDialog dialog(kHeading, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
     dialog.set_title("Tarvenna");
     dialog.set_secondary_text(text);

@@ -23,6 +23,10 @@ FailureReport& Current() {
   return report;
 }
 
+// The program's report shows its box in a loop of its own, in which the
+// page, timers and other windows still raise events until the box closes.
+bool reporting = false;
+
 // gtkmm catches what a C++ signal handler throws before it reaches C;
 // route those to the same report as everything else.
 void FromGlibmm() {
@@ -43,13 +47,21 @@ FailureReport SetFailureReport(FailureReport report) {
 }
 
 void ReportFailure(std::exception_ptr failure) noexcept {
+  if (reporting) {
+    std::fprintf(stderr, "tarvenna: %s\n", FailureText(failure));
+    return;
+  }
+  reporting = true;
   try {
     FailureReport report = Current();
     report(failure);
   } catch (...) {
     LastResort(std::current_exception());
   }
+  reporting = false;
 }
+
+bool ReportingFailure() noexcept { return reporting; }
 
 const char* FailureText(std::exception_ptr failure) noexcept {
   static thread_local std::string text;

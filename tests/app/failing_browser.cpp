@@ -1,0 +1,86 @@
+// A browser that fails on purpose, for the test of the error report: the
+// program's own report, a window on the real engine showing a page that
+// renames itself, and a window whose component fails once that page has
+// been renamed three times. A second failure follows from a timer while
+// the report is up. It tells on standard output what of it ran:
+//   handled a title change   the real window's title handler ran
+//   handled a click          a Home button's handler ran
+//   page renamed             the page was renamed (told by WebKit itself)
+//   failing                  the failure is about to happen
+//
+//   failing_browser PAGE-ADDRESS
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <glib-object.h>
+#include <glibmm/main.h>
+#include <gtkmm/application.h>
+
+#include "app/error_report.h"
+#include "engine/webkit_engine.h"
+#include "tests/support/fake_component.h"
+#include "toolkit/failure.h"
+#include "window/browser_window.h"
+
+namespace {
+
+void Say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tarvenna;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: failing_browser PAGE-ADDRESS\n");
+    return 2;
+  }
+  const std::string page = argv[1];
+  auto application = Gtk::Application::create("org.tarvenna.FailingBrowser", Gio::APPLICATION_NON_UNIQUE);
+  app::InstallErrorReport();
+
+  std::optional<engine::WebKitEngine> engine;
+  testing::FakeFactory fakes;
+  int titles = 0;
+  bool failed = false;
+
+  auto fail = [&] {
+    toolkit::FromC([&] {
+      Say("failing");
+      failed = true;
+      // The second failure, through gtkmm's own catching of what a slot
+      // throws.
+      Glib::signal_timeout().connect_once([] { throw std::runtime_error("第二个失败"); }, 300);
+      testing::FakeComponent& component = *fakes.made.at(0);
+      component.failing = {"LocationURL"};
+      component.TitleChange("标题");
+    });
+  };
+
+  application->signal_activate().connect([&] {
+    toolkit::FromC([&] {
+      engine.emplace(engine::EngineSettings{page});
+      window::BrowserWindow& failing = window::BrowserWindow::Create(fakes);
+      failing.Show();
+      window::BrowserWindow& renamed = window::BrowserWindow::Create(*engine);
+      renamed.Show();
+
+      for (window::BrowserWindow* window : {&failing, &renamed})
+        window->Command5().signal_clicked().connect([] { Say("handled a click"); });
+      // After the window's own handler, in the same call from the engine.
+      renamed.WebBrowser1().TitleChange.connect([&](const std::string&) {
+        Say("handled a title change");
+        if (failed) throw std::runtime_error("标题处理在失败后还运行了");
+        if (++titles == 3) Glib::signal_idle().connect_once(fail);
+      });
+      g_signal_connect(renamed.WebBrowser1().Widget().gobj(), "notify::title",
+                       G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { Say("page renamed"); }), nullptr);
+    });
+  });
+  return application->run();
+}
