@@ -5,24 +5,13 @@
 
 #include "toolkit/style.h"
 
-// Last: the X headers define names the C++ bindings use.
-#include <gdk/gdkx.h>
-
 namespace tarvenna::toolkit {
 
 ProgressBar::ProgressBar() {
-  set_visible_window(true);
   bar_.get_style_context()->add_class(kProgressBarClass);
   add(bar_);
   bar_.show();
   Repaint();
-}
-
-// Only X has child windows of its own to give; elsewhere the bar is drawn
-// as GTK draws every control.
-void ProgressBar::on_realize() {
-  Gtk::EventBox::on_realize();
-  if (GDK_IS_X11_DISPLAY(get_display()->gobj())) get_window()->ensure_native();
 }
 
 void ProgressBar::SetMax(float max) {

@@ -3,19 +3,15 @@
 // value (0, 100, 0 when made). It keeps minimum <= value <= maximum by
 // clamping what it is given, and never fails.
 //
-// It has a window of its own, so that raising it puts it over the page
-// too: the browser draws the page into a window of its own. On X that window
-// is one of the X server's, so that moving the bar draws the bar alone and
-// never the page beneath it: a repaint of part of a page at the moment
-// WebKit (drawing without compositing) is waiting for its first picture
-// left the whole page blank for good.
+// It has a window of its own, so that raising it puts it over the page too.
 
-#include <gtkmm/eventbox.h>
 #include <gtkmm/progressbar.h>
+
+#include "toolkit/own_window.h"
 
 namespace tarvenna::toolkit {
 
-class ProgressBar final : public Gtk::EventBox {
+class ProgressBar final : public OwnWindow {
  public:
   ProgressBar();
 
@@ -32,7 +28,6 @@ class ProgressBar final : public Gtk::EventBox {
   double Fraction() const { return bar_.get_fraction(); }
 
  private:
-  void on_realize() override;
   void Repaint();
 
   float min_ = 0.0f;

@@ -6,16 +6,18 @@
 
 namespace tarvenna::toolkit {
 
-StatusBar::StatusBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
-  get_style_context()->add_class(kStatusBarClass);
+StatusBar::StatusBar() : row_(Gtk::ORIENTATION_HORIZONTAL) {
+  row_.get_style_context()->add_class(kStatusBarClass);
   for (Gtk::Label* label : {&panel_label_, &single_label_}) {
     label->set_xalign(0.0f);
     label->set_ellipsize(Pango::ELLIPSIZE_END);
     label->set_single_line_mode(true);
   }
   panel_.add(panel_label_);
-  pack_start(panel_, Gtk::PACK_SHRINK);
-  pack_start(single_label_, Gtk::PACK_EXPAND_WIDGET);
+  row_.pack_start(panel_, Gtk::PACK_SHRINK);
+  row_.pack_start(single_label_, Gtk::PACK_EXPAND_WIDGET);
+  add(row_);
+  row_.show();
   panel_.show_all();
   single_label_.set_no_show_all(true);
   panel_.set_no_show_all(true);

@@ -1,15 +1,20 @@
 #pragma once
 // A status bar with panels, or, in single-text mode, one text across its
 // whole width. Made with one empty panel.
+//
+// It has a window of its own, so that it lies over the bottom of the page
+// wherever a short window brings the two together.
 
 #include <glibmm/ustring.h>
 #include <gtkmm/box.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 
+#include "toolkit/own_window.h"
+
 namespace tarvenna::toolkit {
 
-class StatusBar final : public Gtk::Box {
+class StatusBar final : public OwnWindow {
  public:
   StatusBar();
 
@@ -22,6 +27,7 @@ class StatusBar final : public Gtk::Box {
  private:
   bool single_text_ = false;
   Glib::ustring text_;
+  Gtk::Box row_;
   Gtk::Frame panel_;
   Gtk::Label panel_label_;
   Gtk::Label single_label_;

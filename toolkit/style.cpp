@@ -23,7 +23,11 @@ progressbar.tarvenna-progress-bar, progressbar.tarvenna-progress-bar trough {
 }
 progressbar.tarvenna-progress-bar trough { min-height: 15px; }
 progressbar.tarvenna-progress-bar progress { min-height: 15px; min-width: 0; }
-.tarvenna-status-bar { border-top: 1px solid @borders; padding: 0 4px; }
+/* The bar lies over the page in a window of its own: it paints the
+   window's background itself, or the page would show through. */
+.tarvenna-status-bar {
+  background-color: @theme_bg_color; border-top: 1px solid @borders; padding: 0 4px;
+}
 .tarvenna-status-bar label { min-height: 0; }
 /* The theme eases a control from one look to the next over a fifth of a
    second: the window becoming active redrew it a dozen times at start-up.

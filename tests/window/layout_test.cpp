@@ -367,6 +367,78 @@ TEST_P(PageDrawing, ProgressBarIsDrawnOverThePage) {
   EXPECT_LT(place(bar), place(page)) << "the progress bar's window is beneath the page's";
 }
 
+// Pixels of the strip along the bottom edge, the status bar's place.
+struct StatusStrip {
+  int page = 0;   // in the page's colour
+  int ink = 0;    // of text, at the left where the status text starts
+  Rgb plain{};    // at the right end, past any text
+};
+
+StatusStrip StripOf(const Shot& shot, int width, int height) {
+  StatusStrip strip;
+  for (int y = height - kStatusBarHeight; y < height; ++y)
+    for (int x = 0; x < width; ++x) strip.page += shot.At(x, y) == Rgb{255, 0, 0};
+  strip.ink = DarkPixels(shot, 0, height - kStatusBarHeight, std::min(width, 200), kStatusBarHeight);
+  strip.plain = shot.At(width - 2, height - kStatusBarHeight / 2);
+  return strip;
+}
+
+// The page has a window of its own, drawn over whatever the surface draws:
+// the status bar must still be seen over the bottom of the page, as the
+// restored window, a resized one or a small screen has it, and the
+// progress bar over both.
+TEST_P(PageDrawing, StatusBarIsDrawnOverThePageAtEverySize) {
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return PageDrawn() && window.StatusBar1().Text() == "下载完成"; }))
+      << "the page was never drawn";
+  const int maximised_height = window.Form().get_allocated_height();
+  // Between Command2 and Line1: the window's own background.
+  const Rgb background = Grab().At(90, 30);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int width, height;
+  } sizes[] = {
+      {"maximised", [] {}, 1024, maximised_height},
+      {"restored", [&] { window.unmaximize(); }, 312, 206},
+      {"resized", [&] { window.resize(800, 560); }, 800, 560},
+      // As tall as a maximised window with a task bar: all three meet.
+      {"716 high", [&] { window.resize(1024, 716); }, 1024, 716},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    size.make();
+    ASSERT_TRUE(RunUntil([&] {
+      return window.get_window()->get_width() == size.width && window.get_window()->get_height() == size.height &&
+             window.Form().get_allocated_width() == size.width && window.Form().get_allocated_height() == size.height;
+    })) << "the window is " << window.get_window()->get_width() << "x" << window.get_window()->get_height();
+    StatusStrip strip;
+    EXPECT_TRUE(RunUntil([&] {
+      strip = StripOf(Grab(), size.width, size.height);
+      return strip.page == 0 && strip.ink > 20 && strip.plain == background;
+    })) << strip.page << " pixels of the page in the status bar's strip, " << strip.ink
+        << " of its text, and " << strip.plain << " at its right end";
+  }
+  // The progress bar, 696 to 713, over the page (to 705) and the status bar
+  // (from 696) alike.
+  const Shot shot = Grab();
+  EXPECT_NE(shot.At(736, 709), background) << "the status bar covers the progress bar";
+  EXPECT_EQ(shot.At(736, 700), shot.At(736, 709)) << "the bar looks different over the page";
+
+  // And the windows stand in that order, page, status bar, progress bar,
+  // so that later repaints keep it.
+  auto page = window.WebBrowser1().Widget().get_window();
+  auto status = window.StatusBar1().get_window();
+  auto bar = window.ProgressBar1().get_window();
+  ASSERT_TRUE(page && status && bar);
+  ASSERT_NE(status, page) << "the status bar has no window of its own";
+  ASSERT_EQ(status->get_parent(), page->get_parent());
+  std::vector<Glib::RefPtr<Gdk::Window>> siblings = page->get_parent()->get_children();  // topmost first
+  auto place = [&](const Glib::RefPtr<Gdk::Window>& w) { return std::find(siblings.begin(), siblings.end(), w); };
+  EXPECT_LT(place(status), place(page)) << "the status bar's window is beneath the page's";
+  EXPECT_LT(place(bar), place(status)) << "the progress bar's window is beneath the status bar's";
+}
+
 // Moving the bar draws the bar alone, never the page beneath it: a load
 // moves it many times, and a repaint of part of a page at the wrong moment
 // could leave WebKit's first picture of the page unshown.

@@ -1,0 +1,23 @@
+#pragma once
+// A control with a window of its own, so that it can be stacked over a
+// sibling that has one too: the browser draws the page into a window of
+// its own, over everything the surface draws itself.
+//
+// On X that window is one of the X server's, so that redrawing the control
+// draws the control alone and never the page beneath it: a repaint of part
+// of a page at the moment WebKit (drawing without compositing) is waiting
+// for its first picture left the whole page blank for good. Only X has
+// child windows of its own to give; elsewhere GDK keeps the window itself
+// and stacks it all the same.
+
+#include <gtkmm/eventbox.h>
+
+namespace tarvenna::toolkit {
+
+class OwnWindow : public Gtk::EventBox {
+ protected:
+  OwnWindow();
+  void on_realize() override;
+};
+
+}  // namespace tarvenna::toolkit
