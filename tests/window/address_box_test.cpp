@@ -183,6 +183,19 @@ const EnterCase kEnterCases[] = {
     // The list is compared exactly: letter case and every character count.
     {"CaseDiffersFromEntry", "http://A", {"http://a"}, "http://A", "http://A", {"http://a", "http://A"}},
     {"SlashDiffersFromEntry", "http://a/", {"http://a"}, "http://a/", "http://a/", {"http://a", "http://a/"}},
+    // No rule of Unicode makes two different texts equal: a full-width
+    // letter, a letter composed or decomposed, a ligature.
+    {"FullWidthDiffersFromEntry", "127.0.0.1/\xEF\xBD\x81.html", {"http://127.0.0.1/a.html"},
+     "http://127.0.0.1/\xEF\xBD\x81.html", "http://127.0.0.1/\xEF\xBD\x81.html",
+     {"http://127.0.0.1/a.html", "http://127.0.0.1/\xEF\xBD\x81.html"}},
+    {"ComposedDiffersFromDecomposed", "http://caf\xC3\xA9", {"http://cafe\xCC\x81"}, "http://caf\xC3\xA9",
+     "http://caf\xC3\xA9", {"http://cafe\xCC\x81", "http://caf\xC3\xA9"}},
+    {"DecomposedDiffersFromComposed", "http://cafe\xCC\x81", {"http://caf\xC3\xA9"}, "http://cafe\xCC\x81",
+     "http://cafe\xCC\x81", {"http://caf\xC3\xA9", "http://cafe\xCC\x81"}},
+    {"LigatureDiffersFromLetters", "http://\xEF\xAC\x81le", {"http://file"}, "http://\xEF\xAC\x81le",
+     "http://\xEF\xAC\x81le", {"http://file", "http://\xEF\xAC\x81le"}},
+    {"LettersDifferFromLigature", "http://file", {"http://\xEF\xAC\x81le"}, "http://file", "http://file",
+     {"http://\xEF\xAC\x81le", "http://file"}},
     {"EqualOnlyAfterCompletion", "127.0.0.1/x", {"http://127.0.0.1/x"}, "http://127.0.0.1/x",
      "http://127.0.0.1/x", {"http://127.0.0.1/x"}},
     {"EqualOnlyAfterTrimming", " http://a ", {"http://a"}, "http://a", "http://a", {"http://a"}},
