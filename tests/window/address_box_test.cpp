@@ -239,6 +239,35 @@ TEST_F(AddressBox, EnterTwiceOpensTwiceAndRemembersOnce) {
   EXPECT_EQ(Box().Text(), "http://127.0.0.1/x");
 }
 
+// The steps after opening read the box anew: an engine that rewrites the
+// box while it opens (as a page's title does, any time) decides what is
+// searched for and remembered.
+TEST_F(AddressBox, EnterSearchesAndRemembersWhatTheBoxHoldsAfterOpening) {
+  const struct {
+    const char* name;
+    Texts list;
+    Texts list_after;
+  } cases[] = {
+      {"not remembered yet", {"http://typed"}, {"http://typed", "http://rewritten"}},
+      {"remembered already", {"http://rewritten"}, {"http://rewritten"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow box;
+    box.Fill(c.list);
+    box.fake->on_call = [&](const FakeComponent&, const std::string& call) {
+      if (call.rfind("Navigate ", 0) == 0) box.Box().SetText("http://rewritten");
+    };
+    box.Box().SetText("typed");
+
+    box.window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+
+    EXPECT_EQ(box.fake->calls, FakeWindow::Navigations({"http://typed"}));
+    EXPECT_EQ(box.List(), c.list_after);
+    EXPECT_EQ(box.Box().Text(), "http://rewritten");
+  }
+}
+
 TEST_F(AddressBox, OtherKeysDoNothing) {
   Fill({"http://a"});
   // Letters, Tab, Escape, space, arrows, Backspace, F1, an unknown key;
