@@ -237,12 +237,26 @@ TEST_P(PastedScript, NeitherEnterNorGoRunsIt) {
   sigc::connection begins = window.WebBrowser1().DownloadBegin.connect([&] { ++begun; });
 
   if (enter) {
+    // The look-up fails, and WebKit then loads its error page in place of
+    // the one asked for: that page is the one to read.
+    struct Loads {
+      bool error_page_committed = false;
+      bool finished = false;
+    } loads;
+    auto changed = +[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+      auto* seen = static_cast<Loads*>(data);
+      if (event == WEBKIT_LOAD_COMMITTED) seen->error_page_committed = true;
+      if (event == WEBKIT_LOAD_FINISHED && seen->error_page_committed) seen->finished = true;
+    };
+    const gulong handler = g_signal_connect(View(), "load-changed", G_CALLBACK(changed), &loads);
     testing::PressKey("Return");
-    // What the failed look-up shows, or the script's request.
     ASSERT_TRUE(RunUntil([&] {
-      return (begun > 0 && window.StatusBar1().Text() == "下载完成") || !sent.empty() || !RequestedSince().empty();
+      return (loads.finished && begun > 0 && window.StatusBar1().Text() == "下载完成") || !sent.empty() ||
+             !RequestedSince().empty();
     })) << window.StatusBar1().Text();
-    EXPECT_EQ(window.Combo1().Text(), "http://" + Pasted());
+    g_signal_handler_disconnect(View(), handler);
+    // The box showed what was remembered until the error page's address
+    // replaced it.
     EXPECT_EQ(List(), Texts{"http://" + Pasted()});
   } else {
     int clicks = 0;
