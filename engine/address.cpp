@@ -2,25 +2,16 @@
 
 #include <glib.h>
 
+#include <string>
+
+#include "engine/home_page.h"
+
 namespace tarvenna::engine {
 namespace {
 
-constexpr bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-constexpr bool IsSchemeChar(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
+// prefix is NUL-terminated; a NUL in text ends the comparison unequal.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && g_ascii_strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // True when [from, to) is exactly one whole character and it is white
@@ -51,11 +42,12 @@ std::string_view TrimWhiteSpace(std::string_view text) {
 }
 
 bool IsCompleteAddress(std::string_view text) {
-  if (StartsWithNoCase(text, "about:")) return true;
-  if (text.empty() || !IsAsciiLetter(text[0])) return false;
-  std::size_t i = 1;
-  while (i < text.size() && IsSchemeChar(text[i])) ++i;
-  return text.substr(i, 3) == "://";
+  static const std::string home_scheme = std::string(kHomeScheme) + "://";
+  for (std::string_view kept : {std::string_view("http://"), std::string_view("https://"),
+                                std::string_view("file://"), std::string_view(home_scheme),
+                                std::string_view("about:")})
+    if (StartsWithNoCase(text, kept)) return true;
+  return false;
 }
 
 std::string LoadableAddress(std::string_view text) {
@@ -63,6 +55,17 @@ std::string LoadableAddress(std::string_view text) {
   std::string address(kWebScheme);
   address += text;
   return address;
+}
+
+bool RunsScript(std::string_view text) {
+  auto blank_or_control = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!text.empty() && blank_or_control(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank_or_control(text.back())) text.remove_suffix(1);
+  std::string read;
+  for (char c : text)
+    if (c != '\t' && c != '\n' && c != '\r') read += c;
+  const char* scheme = g_uri_peek_scheme(read.c_str());
+  return scheme && std::string_view(scheme) == "javascript";
 }
 
 }  // namespace tarvenna::engine

@@ -8,8 +8,9 @@
 
 namespace tarvenna::engine {
 
-// True when text begins with a scheme followed by "://" (a letter, then
-// letters, digits, "+", "-" or ".", in any case) or with "about:".
+// True when text begins with "http://", "https://", "file://", the start
+// page's own scheme and "://", or "about:", in any letter case. Any other
+// scheme, a script's above all, is not one a typed address may name.
 bool IsCompleteAddress(std::string_view text);
 
 // The address WebKit should load for text: text itself when it is
@@ -20,6 +21,12 @@ std::string LoadableAddress(std::string_view text);
 // the ideographic space of Chinese input too; a stray byte that is no
 // UTF-8 stays.
 std::string_view TrimWhiteSpace(std::string_view text);
+
+// True when WebKit would take text for a javascript: address and run it in
+// the page shown. It reads an address as the URL standard does: without
+// the C0 controls and blanks at both ends, without any tab or line break,
+// and with the scheme in any letter case.
+bool RunsScript(std::string_view text);
 
 inline constexpr std::string_view kWebScheme = "http://";
 

@@ -208,9 +208,13 @@ void WebKitComponent::GoHome() {
 }
 
 // What the user means by a text handed over as it stands (Go sends the
-// box unchanged): without blanks around it, and with a scheme.
+// box unchanged): without blanks around it, and with a scheme. A script
+// address is never loaded, however it is spelt: WebKit would run it in the
+// page shown, with that page's cookies, so a pasted one shows nothing.
 void WebKitComponent::Navigate(const std::string& address) {
-  webkit_web_view_load_uri(view_, LoadableAddress(TrimWhiteSpace(address)).c_str());
+  const std::string_view text = TrimWhiteSpace(address);
+  if (RunsScript(text)) return;
+  webkit_web_view_load_uri(view_, LoadableAddress(text).c_str());
 }
 
 std::string WebKitComponent::LocationName() const {

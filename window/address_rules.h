@@ -1,7 +1,8 @@
 #pragma once
 // What Enter makes of the text in the address box: white space at both
-// ends goes, and a text that does not already begin with a scheme and
-// "://" (or with "about:") gets "http://" in front.
+// ends goes, and a text that does not already begin with "http://",
+// "https://", "file://", the start page's scheme and "://", or "about:"
+// (in any letter case) gets "http://" in front.
 
 #include <string>
 #include <string_view>

@@ -1,17 +1,25 @@
 // Feeds Enter in the address box every kind of text and remembered list,
 // and checks what must always hold: the box ends with the completed text,
-// exactly that text is opened, and the list only ever gains that text at
-// its end, once.
+// exactly that text is opened, it is never a script, and the list only
+// ever gains that text at its end, once, unless an entry holds exactly
+// the same bytes.
+//
+// The box holds its texts as Glib::ustring, as the window's does, so that
+// Enter meets the same text type here, and its comparison of texts is the
+// window's own.
 //
 // Input: entries of the list before, one per line; the last line is the
 // text in the box.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glibmm/ustring.h>
 
 #include "engine/address.h"
 #include "window/address_entry.h"
@@ -20,17 +28,17 @@ namespace {
 
 struct Box {
   static constexpr std::int16_t kMaxEntries = 32767;
-  std::string text;
-  std::vector<std::string> list;
+  Glib::ustring text;
+  std::vector<Glib::ustring> list;
 
-  std::string Text() const { return text; }
-  void SetText(const std::string& t) { text = t; }
+  Glib::ustring Text() const { return text; }
+  void SetText(const Glib::ustring& t) { text = t; }
   std::int16_t ListCount() const { return static_cast<std::int16_t>(list.size()); }
-  std::string List(std::int16_t i) const {
+  Glib::ustring List(std::int16_t i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= list.size()) std::abort();
     return list[static_cast<std::size_t>(i)];
   }
-  void AddItem(const std::string& t) {
+  void AddItem(const Glib::ustring& t) {
     if (list.size() < kMaxEntries) list.push_back(t);
   }
 };
@@ -39,34 +47,41 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+// The bytes of each text: what the checks compare.
+std::vector<std::string> Bytes(const std::vector<Glib::ustring>& texts) {
+  std::vector<std::string> bytes;
+  for (const Glib::ustring& text : texts) bytes.push_back(text.raw());
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   Box box;
   for (std::size_t line; (line = input.find('\n')) != std::string_view::npos; input.remove_prefix(line + 1))
-    box.list.emplace_back(input.substr(0, line));
+    box.list.emplace_back(std::string(input.substr(0, line)));
   box.text = std::string(input);
 
-  const std::vector<std::string> before = box.list;
-  const std::string completed = tarvenna::window::CompleteAddress(box.text);
+  const std::vector<std::string> before = Bytes(box.list);
+  const std::string completed = tarvenna::window::CompleteAddress(box.text.raw());
   std::vector<std::string> opened;
-  tarvenna::window::EnterAddress(box, [&](const std::string& address) { opened.push_back(address); });
+  tarvenna::window::EnterAddress(box, [&](const Glib::ustring& address) { opened.push_back(address.raw()); });
 
-  Check(box.text == completed);
+  Check(box.text.raw() == completed);
   Check(opened.size() == 1 && opened[0] == completed);
   Check(tarvenna::engine::IsCompleteAddress(completed));
+  Check(!tarvenna::engine::RunsScript(completed));
   Check(tarvenna::window::CompleteAddress(completed) == completed);
   Check(tarvenna::engine::LoadableAddress(completed) == completed);
 
-  bool known = false;
-  for (const std::string& entry : before) known = known || entry == completed;
-  if (known) {
-    Check(box.list == before);
+  const std::vector<std::string> after = Bytes(box.list);
+  if (std::find(before.begin(), before.end(), completed) != before.end()) {
+    Check(after == before);
   } else {
-    Check(box.list.size() == before.size() + 1);
-    Check(std::equal(before.begin(), before.end(), box.list.begin()));
-    Check(box.list.back() == completed);
+    Check(after.size() == before.size() + 1);
+    Check(std::equal(before.begin(), before.end(), after.begin()));
+    Check(after.back() == completed);
   }
   return 0;
 }

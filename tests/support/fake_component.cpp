@@ -8,7 +8,9 @@ FakeComponent::FakeComponent() : object(std::make_shared<engine::AutomationObjec
 FakeComponent::~FakeComponent() { --live; }
 
 void FakeComponent::Call(const std::string& operation, const std::string& argument) const {
-  calls.push_back(argument.empty() && operation != "Navigate" ? operation : operation + " " + argument);
+  const std::string call = argument.empty() && operation != "Navigate" ? operation : operation + " " + argument;
+  calls.push_back(call);
+  if (on_call) on_call(*this, call);
   if (failing.count(operation)) throw engine::ComponentError(operation + " failed");
 }
 
@@ -30,6 +32,7 @@ void FakeComponent::SetRegisterAsBrowser(bool top_level) {
 std::unique_ptr<engine::BrowserComponent> FakeFactory::CreateComponent() {
   auto component = std::make_unique<FakeComponent>();
   component->failing = failing;
+  component->on_call = on_call;
   made.push_back(component.get());
   return component;
 }

@@ -3,6 +3,7 @@
 // the subject: it records what it is asked, fails on request, and raises
 // its events when the test says so.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,9 @@ class FakeComponent final : public engine::BrowserComponent {
   mutable std::vector<std::string> calls;
   // Operations that throw engine::ComponentError: "Stop", "LocationName"…
   std::set<std::string> failing;
+  // Called with each request as it is recorded, before it fails or does
+  // anything: what a test has the engine do meanwhile.
+  std::function<void(const FakeComponent&, const std::string& call)> on_call;
 
   std::string location_name;
   std::string location_url;
@@ -54,8 +58,9 @@ class FakeFactory final : public engine::ComponentFactory {
   std::unique_ptr<engine::BrowserComponent> CreateComponent() override;
   // Every component made so far, newest last (may dangle once destroyed).
   std::vector<FakeComponent*> made;
-  // Operations the components it makes will fail.
+  // Operations the components it makes will fail, and their on_call.
   std::set<std::string> failing;
+  std::function<void(const FakeComponent&, const std::string& call)> on_call;
 };
 
 }  // namespace tarvenna::testing

@@ -162,11 +162,19 @@ const EnterCase kEnterCases[] = {
      {"https://example.org"}},
     {"SchemeInCapitals", "HTTP://example.org", {}, "HTTP://example.org", "HTTP://example.org",
      {"HTTP://example.org"}},
-    {"FileTransfer", "ftp://x", {}, "ftp://x", "ftp://x", {"ftp://x"}},
+    {"SecureSchemeInCapitals", "HTTPS://x", {}, "HTTPS://x", "HTTPS://x", {"HTTPS://x"}},
     {"LocalFile", "file:///tmp/a", {}, "file:///tmp/a", "file:///tmp/a", {"file:///tmp/a"}},
+    {"LocalFileInMixedCase", "File:///tmp", {}, "File:///tmp", "File:///tmp", {"File:///tmp"}},
+    {"StartPage", "tarvenna://home/", {}, "tarvenna://home/", "tarvenna://home/", {"tarvenna://home/"}},
     {"AboutPage", "about:blank", {}, "about:blank", "about:blank", {"about:blank"}},
+    // Any other scheme gets "http://" in front like a host name.
+    {"FileTransfer", "ftp://x", {}, "http://ftp://x", "http://ftp://x", {"http://ftp://x"}},
+    {"BlankBeforeFileTransfer", " ftp://x", {}, "http://ftp://x", "http://ftp://x", {"http://ftp://x"}},
     {"ScriptIsNoScheme", "javascript:alert(1)", {}, "http://javascript:alert(1)",
      "http://javascript:alert(1)", {"http://javascript:alert(1)"}},
+    {"PastedScript", "javascript://%0Adocument.body.innerHTML+='x'", {},
+     "http://javascript://%0Adocument.body.innerHTML+='x'", "http://javascript://%0Adocument.body.innerHTML+='x'",
+     {"http://javascript://%0Adocument.body.innerHTML+='x'"}},
     {"BlankBeforeScheme", " http://example.org", {}, "http://example.org", "http://example.org",
      {"http://example.org"}},
     {"WhiteSpaceAround", "\t127.0.0.1/x \n", {}, "http://127.0.0.1/x", "http://127.0.0.1/x",
@@ -175,6 +183,19 @@ const EnterCase kEnterCases[] = {
     // The list is compared exactly: letter case and every character count.
     {"CaseDiffersFromEntry", "http://A", {"http://a"}, "http://A", "http://A", {"http://a", "http://A"}},
     {"SlashDiffersFromEntry", "http://a/", {"http://a"}, "http://a/", "http://a/", {"http://a", "http://a/"}},
+    // No rule of Unicode makes two different texts equal: a full-width
+    // letter, a letter composed or decomposed, a ligature.
+    {"FullWidthDiffersFromEntry", "127.0.0.1/\xEF\xBD\x81.html", {"http://127.0.0.1/a.html"},
+     "http://127.0.0.1/\xEF\xBD\x81.html", "http://127.0.0.1/\xEF\xBD\x81.html",
+     {"http://127.0.0.1/a.html", "http://127.0.0.1/\xEF\xBD\x81.html"}},
+    {"ComposedDiffersFromDecomposed", "http://caf\xC3\xA9", {"http://cafe\xCC\x81"}, "http://caf\xC3\xA9",
+     "http://caf\xC3\xA9", {"http://cafe\xCC\x81", "http://caf\xC3\xA9"}},
+    {"DecomposedDiffersFromComposed", "http://cafe\xCC\x81", {"http://caf\xC3\xA9"}, "http://cafe\xCC\x81",
+     "http://cafe\xCC\x81", {"http://caf\xC3\xA9", "http://cafe\xCC\x81"}},
+    {"LigatureDiffersFromLetters", "http://\xEF\xAC\x81le", {"http://file"}, "http://\xEF\xAC\x81le",
+     "http://\xEF\xAC\x81le", {"http://file", "http://\xEF\xAC\x81le"}},
+    {"LettersDifferFromLigature", "http://file", {"http://\xEF\xAC\x81le"}, "http://file", "http://file",
+     {"http://\xEF\xAC\x81le", "http://file"}},
     {"EqualOnlyAfterCompletion", "127.0.0.1/x", {"http://127.0.0.1/x"}, "http://127.0.0.1/x",
      "http://127.0.0.1/x", {"http://127.0.0.1/x"}},
     {"EqualOnlyAfterTrimming", " http://a ", {"http://a"}, "http://a", "http://a", {"http://a"}},
@@ -216,6 +237,35 @@ TEST_F(AddressBox, EnterTwiceOpensTwiceAndRemembersOnce) {
   EXPECT_EQ(fake->calls, Navigations({"http://127.0.0.1/x", "http://127.0.0.1/x"}));
   EXPECT_EQ(List(), Texts{"http://127.0.0.1/x"});
   EXPECT_EQ(Box().Text(), "http://127.0.0.1/x");
+}
+
+// The steps after opening read the box anew: an engine that rewrites the
+// box while it opens (as a page's title does, any time) decides what is
+// searched for and remembered.
+TEST_F(AddressBox, EnterSearchesAndRemembersWhatTheBoxHoldsAfterOpening) {
+  const struct {
+    const char* name;
+    Texts list;
+    Texts list_after;
+  } cases[] = {
+      {"not remembered yet", {"http://typed"}, {"http://typed", "http://rewritten"}},
+      {"remembered already", {"http://rewritten"}, {"http://rewritten"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow box;
+    box.Fill(c.list);
+    box.fake->on_call = [&](const FakeComponent&, const std::string& call) {
+      if (call.rfind("Navigate ", 0) == 0) box.Box().SetText("http://rewritten");
+    };
+    box.Box().SetText("typed");
+
+    box.window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
+
+    EXPECT_EQ(box.fake->calls, FakeWindow::Navigations({"http://typed"}));
+    EXPECT_EQ(box.List(), c.list_after);
+    EXPECT_EQ(box.Box().Text(), "http://rewritten");
+  }
 }
 
 TEST_F(AddressBox, OtherKeysDoNothing) {

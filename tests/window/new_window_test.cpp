@@ -1,12 +1,14 @@
 // A page that asks for a new window, by a target="_blank" link or by a
 // script run from the user's click, gets a whole new browser window of its
 // own: real clicks on real pages in WebKit, served from a local server.
+// And the handler's steps in their order, on fake components.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 
 #include "engine/webkit_engine.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"
@@ -282,6 +285,100 @@ TEST_F(Windows, APageOpensNoWindowByItself) {
   testing::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(BrowserWindows().size(), 1u);
   EXPECT_EQ(Requested("/link4"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The handler's steps in their order.
+
+// Calls back whenever a browser window is mapped, that is shown on the
+// screen's side of GTK.
+class WindowsMapped {
+ public:
+  explicit WindowsMapped(std::function<void()> mapped)
+      : mapped_(std::move(mapped)), type_(g_type_class_ref(GTK_TYPE_WINDOW)) {
+    hook_ = g_signal_add_emission_hook(Signal(), 0, Hook, this, nullptr);
+  }
+  ~WindowsMapped() {
+    g_signal_remove_emission_hook(Signal(), hook_);
+    g_type_class_unref(type_);
+  }
+  WindowsMapped(const WindowsMapped&) = delete;
+  WindowsMapped& operator=(const WindowsMapped&) = delete;
+
+ private:
+  static guint Signal() { return g_signal_lookup("map", GTK_TYPE_WIDGET); }
+  static gboolean Hook(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {
+    if (dynamic_cast<BrowserWindow*>(Glib::wrap(GTK_WIDGET(g_value_get_object(&params[0])))))
+      static_cast<WindowsMapped*>(self)->mapped_();
+    return TRUE;
+  }
+  std::function<void()> mapped_;
+  gpointer type_;
+  gulong hook_;
+};
+
+// The new window is loaded, its start-up asking its own component for the
+// home page; then that component is marked a top-level browser; then it is
+// handed over in ppDisp, in place of what ppDisp held; then the window is
+// shown. The asking component and Cancel are left alone.
+TEST(NewWindowHandler, LoadsMarksHandsOverThenShows) {
+  for (const bool cancel_given : {false, true}) {
+    SCOPED_TRACE(cancel_given ? "Cancel true" : "Cancel false");
+    testing::FakeFactory factory;
+    BrowserWindow& first = BrowserWindow::Create(factory);
+    first.Load();
+    testing::FakeComponent& asking = *factory.made.at(0);
+    asking.calls.clear();
+
+    auto earlier = std::make_shared<engine::AutomationObject>();
+    const std::weak_ptr<engine::AutomationObject> earlier_left = earlier;
+    std::shared_ptr<engine::AutomationObject> ppDisp = std::move(earlier);
+    bool cancel = cancel_given;
+
+    // What the new window, its component and ppDisp are at each step.
+    std::vector<std::string> steps;
+    auto state = [&] {
+      BrowserWindow* opened = nullptr;
+      for (BrowserWindow* window : BrowserWindows())
+        if (window != &first) opened = window;
+      const testing::FakeComponent* made = factory.made.size() > 1 ? factory.made[1] : nullptr;
+      std::string seen = !opened ? "no window" : opened->Loaded() ? "loaded" : "not loaded";
+      seen += opened && opened->get_visible() ? ", shown" : ", hidden";
+      seen += made && made->register_as_browser ? ", top-level" : ", not top-level";
+      if (!ppDisp) seen += ", ppDisp empty";
+      else if (made && ppDisp == made->object) seen += ", ppDisp its object";
+      else if (ppDisp == earlier_left.lock()) seen += ", ppDisp as before";
+      else seen += ", ppDisp another object";
+      seen += earlier_left.expired() ? ", earlier released" : ", earlier held";
+      return seen;
+    };
+    factory.on_call = [&](const testing::FakeComponent& component, const std::string& call) {
+      steps.push_back((&component == &asking ? "asking component: " : "its component: ") + call + ": " +
+                      state());
+    };
+    WindowsMapped mapped([&] { steps.push_back("window mapped: " + state()); });
+
+    first.WebBrowser1_NewWindow2(ppDisp, cancel);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "its component: GoHome: loaded, hidden, not top-level, ppDisp as before, earlier held",
+                         "its component: RegisterAsBrowser true: loaded, hidden, not top-level, ppDisp as before, "
+                         "earlier held",
+                         "window mapped: loaded, shown, top-level, ppDisp its object, earlier released",
+                     }));
+    ASSERT_EQ(factory.made.size(), 2u);
+    EXPECT_EQ(ppDisp, factory.made[1]->object);
+    EXPECT_EQ(ppDisp.use_count(), 2) << "held by ppDisp and the component alone";
+    EXPECT_EQ(cancel, cancel_given);
+    EXPECT_EQ(asking.calls, std::vector<std::string>{});
+    EXPECT_EQ(BrowserWindows().size(), 2u);
+
+    factory.made[1]->on_call = nullptr;
+    for (BrowserWindow* window : BrowserWindows())
+      if (window != &first) window->hide();  // frees itself
+    delete &first;  // never shown
+    EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// A page's name cannot fool the window's caption: bidi formatting
+// characters in a title would reorder the window's own " - Tarvenna"
+// after it ("annevraT - "), and control characters have no place in a
+// caption. Any other name gives the page's name and " - Tarvenna" exactly.
+
+#include <gtest/gtest.h>
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
+#include "tests/support/fake_component.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using testing::RunUntil;
+using window::BrowserWindow;
+
+constexpr const char* kSuffix = " - Tarvenna";
+
+// The bidi formatting characters, and the isolate that wraps a name.
+#define LRE "\u202A"
+#define RLE "\u202B"
+#define PDF "\u202C"
+#define LRO "\u202D"
+#define RLO "\u202E"
+#define LRI "\u2066"
+#define RLI "\u2067"
+#define FSI "\u2068"
+#define PDI "\u2069"
+
+struct Name {
+  const char* name;
+  std::string caption;
+};
+
+// Names as a page gives them, and the caption each gives.
+const Name kNames[] = {
+    // Shown exactly as they are.
+    {"", " - Tarvenna"},
+    {"示例页面", "示例页面 - Tarvenna"},
+    {"  spaced  ", "  spaced   - Tarvenna"},
+    {"Page - Tarvenna", "Page - Tarvenna - Tarvenna"},
+    {"http://127.0.0.1:8080/a?b=c", "http://127.0.0.1:8080/a?b=c - Tarvenna"},
+    {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},  // Hebrew
+    {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1 - Tarvenna"},  // Arabic
+    {"a\u200F" "b\u200E" "c", "a\u200F" "b\u200E" "c - Tarvenna"},  // marks reorder nothing after them
+    {"\u2028", "\u2028 - Tarvenna"},
+    // Without their control characters.
+    {"a\x01" "b", "ab - Tarvenna"},
+    {"\x1B[31mred", "[31mred - Tarvenna"},
+    {"a\x7F", "a - Tarvenna"},
+    {"a\xC2\x85" "b\xC2\x9B", "ab - Tarvenna"},  // C1 controls
+    {"\x1C\x1D\x1E\x1F", " - Tarvenna"},    // paragraph and segment separators
+    // Isolated, each embedding, override and isolate closed inside.
+    {RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
+    {"evil" RLO, FSI "evil" RLO PDF PDI " - Tarvenna"},
+    {LRO "a" RLE "b", FSI LRO "a" RLE "b" PDF PDF PDI " - Tarvenna"},
+    {RLI "evil", FSI RLI "evil" PDI PDI " - Tarvenna"},
+    {LRI FSI "a", FSI LRI FSI "a" PDI PDI PDI " - Tarvenna"},
+    {RLE "\xD7\xA9" PDF, FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
+    {RLI "\xD7\xA9" PDI, FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
+    {RLE "\xD7\xA9", FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
+    {RLI "\xD7\xA9", FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
+    // A closing one without its opening one would close the isolate
+    // around the name: it goes.
+    {PDI RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
+    {PDF PDI "a", FSI "a" PDI " - Tarvenna"},
+    {"a" PDI PDI PDI, FSI "a" PDI " - Tarvenna"},
+    // Closing an isolate closes what opened inside it; a PDF cannot close
+    // an isolate.
+    {LRI RLO "a" PDI "b", FSI LRI RLO "a" PDI "b" PDI " - Tarvenna"},
+    {RLO RLI "a" PDF, FSI RLO RLI "a" PDI PDF PDI " - Tarvenna"},
+    // Both.
+    {RLO "a\x01" "b\x07", FSI RLO "ab" PDF PDI " - Tarvenna"},
+};
+
+std::string Escaped(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      shown += code;
+    }
+  }
+  return shown;
+}
+
+// Whether " - Tarvenna" at the end of the caption reads as itself where it
+// is laid out left to right, as the window's Chinese texts are: each of its
+// characters runs left to right, lies right of the one before, and nothing
+// of the name lies to its right.
+::testing::AssertionResult SuffixReadsAsItself(const std::string& caption) {
+  const std::string suffix = kSuffix;
+  if (caption.size() < suffix.size() || caption.compare(caption.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return ::testing::AssertionFailure() << "the caption does not end with the suffix";
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_auto_dir(layout, FALSE);
+  pango_layout_set_text(layout, caption.c_str(), static_cast<int>(caption.size()));
+  auto place = [&](std::size_t index) {
+    PangoRectangle rect;
+    pango_layout_index_to_pos(layout, static_cast<int>(index), &rect);
+    return rect;
+  };
+  const std::size_t start = caption.size() - suffix.size();
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  int name_right = INT_MIN;
+  for (const char* p = caption.c_str(); p < caption.c_str() + start; p = g_utf8_next_char(p)) {
+    const PangoRectangle rect = place(static_cast<std::size_t>(p - caption.c_str()));
+    name_right = std::max({name_right, rect.x, rect.x + rect.width});
+  }
+  int right = name_right;
+  for (std::size_t i = start; i < caption.size() && result; ++i) {
+    const PangoRectangle rect = place(i);
+    if (rect.width < 0)
+      result = ::testing::AssertionFailure() << "'" << caption[i] << "' runs right to left";
+    else if (rect.x < right)
+      result = ::testing::AssertionFailure() << "'" << caption[i] << "' lies left of what comes before it";
+    right = rect.x + rect.width;
+  }
+  g_object_unref(layout);
+  g_object_unref(context);
+  return result;
+}
+
+TEST(Caption, ShowsThePageNameSoThatTheSuffixReadsAsItself) {
+  testing::FakeFactory factory;
+  BrowserWindow& window = BrowserWindow::Create(factory);
+  testing::FakeComponent& component = *(window.Load(), factory.made.at(0));
+  for (const Name& n : kNames) {
+    SCOPED_TRACE("name \"" + Escaped(n.name) + "\"");
+    component.location_name = n.name;
+    window.UpdateCaption();
+    EXPECT_EQ(Escaped(window.get_title()), Escaped(n.caption));
+    EXPECT_TRUE(SuffixReadsAsItself(window.get_title()));
+    // Again: the name is read anew and nothing piles up.
+    window.UpdateCaption();
+    EXPECT_EQ(Escaped(window.get_title()), Escaped(n.caption));
+  }
+  delete &window;  // never shown
+}
+
+// Titles of real pages, as WebKit tells them: it drops the white space at
+// their ends and folds what is inside, and keeps every other character.
+TEST(Caption, BidiTitlesOfRealPages) {
+  const Name titles[] = {
+      {"示例页面", "示例页面 - Tarvenna"},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},
+      {"a\u200F" "b", "a\u200F" "b - Tarvenna"},
+      {RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
+      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF, FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
+      {RLI "evil", FSI RLI "evil" PDI PDI " - Tarvenna"},
+      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
+      {PDI RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
+      {"a" PDF LRO "b", FSI "a" LRO "b" PDF PDI " - Tarvenna"},
+      {"a\x01" "b\x7F", "ab - Tarvenna"},
+  };
+  testing::HttpServer server;
+  server.TitledPage("/home", "首页");
+  for (std::size_t i = 0; i < std::size(titles); ++i)
+    server.TitledPage("/" + std::to_string(i), titles[i].name);
+  engine::WebKitEngine engine({server.Url("/home")});
+  BrowserWindow& window = BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    SCOPED_TRACE("title \"" + Escaped(titles[i].name) + "\"");
+    int completes = 0;
+    // After the window's own handler, which names the window.
+    sigc::connection complete = window.WebBrowser1().DownloadComplete.connect([&] { ++completes; });
+    window.WebBrowser1().Navigate(server.Url("/" + std::to_string(i)));
+    EXPECT_TRUE(RunUntil([&] { return completes > 0; }));
+    complete.disconnect();
+    EXPECT_EQ(window.WebBrowser1().LocationURL(), server.Url("/" + std::to_string(i)));
+    EXPECT_EQ(Escaped(window.get_title()), Escaped(titles[i].caption));
+    EXPECT_TRUE(SuffixReadsAsItself(window.get_title()));
+  }
+  EXPECT_TRUE(testing::CloseAll());
+}
+
+}  // namespace
+}  // namespace tarvenna
