@@ -1,5 +1,6 @@
 #include "engine/webkit_component.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
@@ -30,6 +31,11 @@ constexpr const char* kBarrierWorld = "tarvenna";
 // Each barrier is one round trip to the web process; a title that still
 // differs after this many is taken as it stands.
 constexpr unsigned kMaxBarriers = 3;
+// A web process answers a barrier within a millisecond or two, and within
+// eighty with eight browsers loading side by side on a busy machine. While
+// a script of the page runs it answers nothing, and a page that loops
+// never does: the load is complete with what is known by then.
+constexpr unsigned kBarrierBoundMs = 200;
 
 struct BarrierCall {
   std::weak_ptr<ViewObject> owner;
@@ -180,6 +186,7 @@ WebKitComponent::~WebKitComponent() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  barrier_bound_.disconnect();
   // Closing the window closes its page too.
   gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
@@ -267,11 +274,19 @@ void WebKitComponent::LoadCommitted() {
 // comes after the finish is the page's latest, so it completes the load at
 // once. A page whose title came before, or that has none, leaves nothing to
 // wait for but cannot say so: asking the web process a question and waiting
-// for its answer lets every notification it sent before arrive first.
+// for its answer lets every notification it sent before arrive first. A
+// page busy with a script holds the answer back, so the wait is bounded.
 void WebKitComponent::LoadFinished() {
   complete_pending_ = true;
   barriers_sent_ = 0;
   SendBarrier();
+  barrier_bound_.disconnect();
+  barrier_bound_ = Glib::signal_timeout().connect(
+      [this] {
+        toolkit::FromC([this] { BarrierTimedOut(); });
+        return false;
+      },
+      kBarrierBoundMs);
 }
 
 void WebKitComponent::SendBarrier() {
@@ -294,6 +309,10 @@ void WebKitComponent::BarrierPassed(unsigned barrier, const std::string* page_ti
   SendBarrier();
 }
 
+void WebKitComponent::BarrierTimedOut() {
+  if (complete_pending_) Settle();
+}
+
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
   TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
@@ -304,6 +323,7 @@ void WebKitComponent::TitleNotified() {
 // without a title, whose empty title WebKit does not tell when the page
 // before it had none either.
 void WebKitComponent::Settle() {
+  barrier_bound_.disconnect();
   complete_pending_ = false;
   loading_ = false;
   ++barrier_;

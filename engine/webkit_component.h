@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <sigc++/connection.h>
+
 #include "engine/browser_component.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -55,6 +57,7 @@ class WebKitComponent final : public BrowserComponent {
   void TitleNotified();
   void ProgressNotified();
   void SendBarrier();
+  void BarrierTimedOut();
   void BarrierPassed(unsigned barrier, const std::string* page_title);
   void Settle();
   void WebProcessTerminated();
@@ -85,6 +88,7 @@ class WebKitComponent final : public BrowserComponent {
   bool title_raised_ = false;
   unsigned barrier_ = 0;  // the answer awaited; older answers are stale
   unsigned barriers_sent_ = 0;
+  sigc::connection barrier_bound_;
   std::int32_t last_percent_ = -1;
 };
 
