@@ -1,10 +1,13 @@
 #include "engine/webkit_component.h"
 
+#include <functional>
+
 #include <glibmm/main.h>
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/address.h"
+#include "engine/command_watch.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
 #include "engine/tab_out.h"
@@ -43,6 +46,14 @@ struct BarrierCall {
 };
 
 std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+
+// Going to an entry of the history, by the entry itself: carried out again
+// it goes to the same page.
+std::function<void()> GoToEntry(WebKitWebView* view, WebKitBackForwardListItem* item) {
+  std::shared_ptr<WebKitBackForwardListItem> entry(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)),
+                                                   g_object_unref);
+  return [view, entry] { webkit_web_view_go_to_back_forward_list_item(view, entry.get()); };
+}
 
 }  // namespace
 
@@ -161,6 +172,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
   widget_ = Glib::wrap(GTK_WIDGET(view_));
   object_ = std::make_shared<ViewObject>(view_, this);
+  watch_ = std::make_unique<CommandWatch>(view_);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(Trampolines::LoadChanged), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
@@ -187,6 +199,7 @@ WebKitComponent::~WebKitComponent() {
   g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
   barrier_bound_.disconnect();
+  watch_.reset();
   // Closing the window closes its page too.
   gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
@@ -194,30 +207,37 @@ WebKitComponent::~WebKitComponent() {
 
 void WebKitComponent::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
-  webkit_web_view_go_back(view_);
+  watch_->Carry(
+      GoToEntry(view_, webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
 void WebKitComponent::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
-  webkit_web_view_go_forward(view_);
+  watch_->Carry(
+      GoToEntry(view_, webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
-void WebKitComponent::Refresh() { webkit_web_view_reload(view_); }
+void WebKitComponent::Refresh() {
+  watch_->Carry([this] { webkit_web_view_reload(view_); });
+}
 
-void WebKitComponent::Stop() { webkit_web_view_stop_loading(view_); }
+void WebKitComponent::Stop() {
+  watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
+}
 
 void WebKitComponent::GoHome() {
   if (awaiting_handover_) {
     home_deferred_ = true;
     return;
   }
-  webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str());
+  watch_->Carry([this] { webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str()); });
 }
 
 // What the user means by a text handed over as it stands (Go sends the
 // box unchanged): without blanks around it, and with a scheme.
 void WebKitComponent::Navigate(const std::string& address) {
-  webkit_web_view_load_uri(view_, LoadableAddress(TrimWhiteSpace(address)).c_str());
+  const std::string uri = LoadableAddress(TrimWhiteSpace(address));
+  watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 std::string WebKitComponent::LocationName() const {

@@ -18,6 +18,7 @@ typedef struct _GCancellable GCancellable;
 
 namespace tarvenna::engine {
 
+class CommandWatch;
 class WebKitEngine;
 class ViewObject;
 
@@ -68,6 +69,7 @@ class WebKitComponent final : public BrowserComponent {
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   std::shared_ptr<ViewObject> object_;
+  std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   GCancellable* cancellable_;
   bool register_as_browser_ = false;
 
