@@ -1,9 +1,13 @@
 #include "engine/webkit_component.h"
 
+#include <functional>
+
+#include <glibmm/main.h>
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/address.h"
+#include "engine/command_watch.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
 #include "engine/tab_out.h"
@@ -30,6 +34,11 @@ constexpr const char* kBarrierWorld = "tarvenna";
 // Each barrier is one round trip to the web process; a title that still
 // differs after this many is taken as it stands.
 constexpr unsigned kMaxBarriers = 3;
+// A web process answers a barrier within a millisecond or two, and within
+// eighty with eight browsers loading side by side on a busy machine. While
+// a script of the page runs it answers nothing, and a page that loops
+// never does: the load is complete with what is known by then.
+constexpr unsigned kBarrierBoundMs = 200;
 
 struct BarrierCall {
   std::weak_ptr<ViewObject> owner;
@@ -37,6 +46,14 @@ struct BarrierCall {
 };
 
 std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+
+// Going to an entry of the history, by the entry itself: carried out again
+// it goes to the same page.
+std::function<void()> GoToEntry(WebKitWebView* view, WebKitBackForwardListItem* item) {
+  std::shared_ptr<WebKitBackForwardListItem> entry(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)),
+                                                   g_object_unref);
+  return [view, entry] { webkit_web_view_go_to_back_forward_list_item(view, entry.get()); };
+}
 
 }  // namespace
 
@@ -155,6 +172,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
   widget_ = Glib::wrap(GTK_WIDGET(view_));
   object_ = std::make_shared<ViewObject>(view_, this);
+  watch_ = std::make_unique<CommandWatch>(view_);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(Trampolines::LoadChanged), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
@@ -180,6 +198,8 @@ WebKitComponent::~WebKitComponent() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  barrier_bound_.disconnect();
+  watch_.reset();
   // Closing the window closes its page too.
   gtk_widget_destroy(GTK_WIDGET(view_));
   g_object_unref(view_);
@@ -187,24 +207,30 @@ WebKitComponent::~WebKitComponent() {
 
 void WebKitComponent::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
-  webkit_web_view_go_back(view_);
+  watch_->Carry(
+      GoToEntry(view_, webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
 void WebKitComponent::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
-  webkit_web_view_go_forward(view_);
+  watch_->Carry(
+      GoToEntry(view_, webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
-void WebKitComponent::Refresh() { webkit_web_view_reload(view_); }
+void WebKitComponent::Refresh() {
+  watch_->Carry([this] { webkit_web_view_reload(view_); });
+}
 
-void WebKitComponent::Stop() { webkit_web_view_stop_loading(view_); }
+void WebKitComponent::Stop() {
+  watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
+}
 
 void WebKitComponent::GoHome() {
   if (awaiting_handover_) {
     home_deferred_ = true;
     return;
   }
-  webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str());
+  watch_->Carry([this] { webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str()); });
 }
 
 // What the user means by a text handed over as it stands (Go sends the
@@ -214,7 +240,8 @@ void WebKitComponent::GoHome() {
 void WebKitComponent::Navigate(const std::string& address) {
   const std::string_view text = TrimWhiteSpace(address);
   if (RunsScript(text)) return;
-  webkit_web_view_load_uri(view_, LoadableAddress(text).c_str());
+  const std::string uri = LoadableAddress(text);
+  watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 std::string WebKitComponent::LocationName() const {
@@ -271,11 +298,19 @@ void WebKitComponent::LoadCommitted() {
 // comes after the finish is the page's latest, so it completes the load at
 // once. A page whose title came before, or that has none, leaves nothing to
 // wait for but cannot say so: asking the web process a question and waiting
-// for its answer lets every notification it sent before arrive first.
+// for its answer lets every notification it sent before arrive first. A
+// page busy with a script holds the answer back, so the wait is bounded.
 void WebKitComponent::LoadFinished() {
   complete_pending_ = true;
   barriers_sent_ = 0;
   SendBarrier();
+  barrier_bound_.disconnect();
+  barrier_bound_ = Glib::signal_timeout().connect(
+      [this] {
+        toolkit::FromC([this] { BarrierTimedOut(); });
+        return false;
+      },
+      kBarrierBoundMs);
 }
 
 void WebKitComponent::SendBarrier() {
@@ -298,6 +333,10 @@ void WebKitComponent::BarrierPassed(unsigned barrier, const std::string* page_ti
   SendBarrier();
 }
 
+void WebKitComponent::BarrierTimedOut() {
+  if (complete_pending_) Settle();
+}
+
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
   TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
@@ -308,6 +347,7 @@ void WebKitComponent::TitleNotified() {
 // without a title, whose empty title WebKit does not tell when the page
 // before it had none either.
 void WebKitComponent::Settle() {
+  barrier_bound_.disconnect();
   complete_pending_ = false;
   loading_ = false;
   ++barrier_;

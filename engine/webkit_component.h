@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <sigc++/connection.h>
+
 #include "engine/browser_component.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -16,6 +18,7 @@ typedef struct _GCancellable GCancellable;
 
 namespace tarvenna::engine {
 
+class CommandWatch;
 class WebKitEngine;
 class ViewObject;
 
@@ -55,6 +58,7 @@ class WebKitComponent final : public BrowserComponent {
   void TitleNotified();
   void ProgressNotified();
   void SendBarrier();
+  void BarrierTimedOut();
   void BarrierPassed(unsigned barrier, const std::string* page_title);
   void Settle();
   void WebProcessTerminated();
@@ -65,6 +69,7 @@ class WebKitComponent final : public BrowserComponent {
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   std::shared_ptr<ViewObject> object_;
+  std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   GCancellable* cancellable_;
   bool register_as_browser_ = false;
 
@@ -85,6 +90,7 @@ class WebKitComponent final : public BrowserComponent {
   bool title_raised_ = false;
   unsigned barrier_ = 0;  // the answer awaited; older answers are stale
   unsigned barriers_sent_ = 0;
+  sigc::connection barrier_bound_;
   std::int32_t last_percent_ = -1;
 };
 
