@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <optional>
 
 #include <gio/gio.h>
@@ -89,6 +90,7 @@ int main() {
   auto context = Glib::MainContext::get_default();
   while (context->pending()) context->iteration(false);
   engine.reset();
+  engine::AwaitHelpers(std::chrono::seconds(1));
   engine::RemoveLeftovers();
   if (bus) g_object_unref(bus);
   return ended_by ? 128 + ended_by : status;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -63,6 +65,35 @@ void NoteSharedDirectories() {
     return true;
   }();
   static_cast<void>(done);
+}
+
+namespace {
+
+bool HasChildren() {
+  const std::string self = std::to_string(getpid());
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(it->path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state, parent;
+    fields >> state >> parent;
+    if (parent == self && state != "Z") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AwaitHelpers(std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  // One that has ended but is not reaped yet counts as ended.
+  while (HasChildren() && std::chrono::steady_clock::now() < end) g_usleep(10 * 1000);
 }
 
 void RemoveLeftovers() {

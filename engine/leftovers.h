@@ -3,6 +3,7 @@
 // run of the browser, and their removal when it ends: the browser writes
 // nothing that outlives it.
 
+#include <chrono>
 #include <string>
 
 namespace tarvenna::engine {
@@ -16,6 +17,11 @@ std::string RunDirectory();
 // use, and whether the desktop's list of recent files, exist already. The first engine calls it, before WebKit starts
 // anything.
 void NoteSharedDirectories();
+
+// Waits, at most for the time given, until every process this one started
+// has ended: the sandbox's bus proxy removes its sockets only as it ends,
+// once the engine has gone.
+void AwaitHelpers(std::chrono::milliseconds deadline);
 
 // Removes what belongs to this run by its name (its run directory, the
 // sandbox's record of each web process) and the shared directories it
