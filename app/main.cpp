@@ -2,16 +2,46 @@
 // closed. Every start is a process of its own: it reads no command line,
 // environment or settings, and writes nothing.
 
+#include <signal.h>
+
+#include <chrono>
 #include <optional>
 
 #include <gio/gio.h>
+#include <glib-unix.h>
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
+#include <gtkmm/window.h>
 
+#include "app/display_lost.h"
 #include "app/error_report.h"
+#include "engine/leftovers.h"
 #include "engine/webkit_engine.h"
 #include "toolkit/failure.h"
 #include "window/browser_window.h"
+
+namespace {
+
+// A signal that asks the browser to end (the session ending, Ctrl+C in a
+// terminal, the terminal closing) closes every window as the user would,
+// so that their pages and WebKit's processes go with them.
+struct EndingSignal {
+  int number;
+  Gtk::Application* application;
+  int* ended_by;
+};
+
+gboolean EndOnSignal(gpointer data) {
+  auto* signal = static_cast<EndingSignal*>(data);
+  if (!*signal->ended_by) *signal->ended_by = signal->number;
+  tarvenna::toolkit::FromC([&] {
+    for (Gtk::Window* window : signal->application->get_windows()) window->close();
+    signal->application->quit();
+  });
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
 
 int main() {
   using namespace tarvenna;
@@ -21,15 +51,35 @@ int main() {
   GDBusConnection* bus = nullptr;
   auto connected = [](GObject*, GAsyncResult* result, gpointer out) {
     // Without a bus the application runs on its own, as it would anyway.
-    *static_cast<GDBusConnection**>(out) = g_bus_get_finish(result, nullptr);
+    auto* connection = g_bus_get_finish(result, nullptr);
+    // The bus may go away before the browser does. GLib would then end
+    // the program (by SIGTERM) and every window with it; the browser shows
+    // nothing that needs the bus, so it goes on. The application shares
+    // this connection.
+    if (connection) g_dbus_connection_set_exit_on_close(connection, FALSE);
+    *static_cast<GDBusConnection**>(out) = connection;
   };
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, connected, &bus);
   auto application = Gtk::Application::create("org.tarvenna.Tarvenna", Gio::APPLICATION_NON_UNIQUE);
   app::InstallErrorReport();
 
+  // The program then ends with 128 plus the signal's number, as a shell
+  // reports a program that a signal ended. A signal ignored when the
+  // program started (nohup) stays ignored.
+  int ended_by = 0;
+  EndingSignal signals[] = {{SIGTERM, application.get(), &ended_by},
+                            {SIGINT, application.get(), &ended_by},
+                            {SIGHUP, application.get(), &ended_by}};
+  for (EndingSignal& signal : signals) {
+    struct sigaction current {};
+    if (sigaction(signal.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    g_unix_signal_add(signal.number, EndOnSignal, &signal);
+  }
+
   std::optional<engine::WebKitEngine> engine;
   application->signal_activate().connect([&] {
     toolkit::FromC([&] {
+      app::ReportDisplayLoss();
       engine.emplace();
       window::BrowserWindow::Create(*engine).Show();
     });
@@ -39,6 +89,9 @@ int main() {
   // Let closed windows finish going, so each frees its page and controls.
   auto context = Glib::MainContext::get_default();
   while (context->pending()) context->iteration(false);
+  engine.reset();
+  engine::AwaitHelpers(std::chrono::seconds(1));
+  engine::RemoveLeftovers();
   if (bus) g_object_unref(bus);
-  return status;
+  return ended_by ? 128 + ended_by : status;
 }

@@ -1,5 +1,7 @@
 #include "engine/downloads.h"
 
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -14,6 +16,8 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   toolkit::FromC([&] {
     char* uri = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser)) : nullptr;
     if (uri) {
+      // The chooser has just put it on the recent list.
+      gtk_recent_manager_remove_item(gtk_recent_manager_get_default(), uri, nullptr);
       webkit_download_set_destination(download, uri);
       g_free(uri);
     } else {
@@ -50,6 +54,26 @@ void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestination), nullptr);
 }
 
+// GTK's file chooser remembers what the user did in it: its folder, size
+// and sorting in the desktop's settings store (dconf, on disk), and the
+// saved file in the desktop's list of recent files. The browser keeps
+// nothing. So the chooser finds its settings object already made, in
+// memory, where GTK keeps the one it would make on first use (only the
+// chooser's: the desktop's other settings are still read as they are).
+// The recent list GTK writes out again whenever it changes and on ending,
+// even untouched; whatever else it holds stays in it (no entry is dropped
+// for its age, the list is never switched off: GTK would empty it).
+void KeepChooserStateInMemory(GtkSettings* toolkit) {
+  static const GQuark kept = g_quark_from_static_string("-gtk-file-chooser-settings");
+  if (g_object_get_qdata(G_OBJECT(toolkit), kept)) return;
+  GSettingsBackend* memory = g_memory_settings_backend_new();
+  GSettings* settings = g_settings_new_with_backend("org.gtk.Settings.FileChooser", memory);
+  g_object_unref(memory);
+  g_settings_delay(settings);  // as GTK's own
+  g_object_set_qdata_full(G_OBJECT(toolkit), kept, settings, g_object_unref);
+  g_object_set(toolkit, "gtk-recent-files-max-age", -1, nullptr);
+}
+
 gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -64,6 +88,7 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }  // namespace
 
 void AskWhereToSave(WebKitWebContext* context) {
+  if (GtkSettings* toolkit = gtk_settings_get_default()) KeepChooserStateInMemory(toolkit);
   g_signal_connect(context, "download-started", G_CALLBACK(DownloadStarted), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/downloads.h"
 #include "engine/graphics_hardware.h"
 #include "engine/home_page.h"
+#include "engine/leftovers.h"
 #include "engine/webkit_component.h"
 
 namespace tarvenna::engine {
@@ -18,14 +19,20 @@ EngineSettings DefaultEngineSettings() { return EngineSettings{kHomeAddress}; }
 namespace {
 
 // The GL drivers WebKit draws with keep compiled shaders on disk: Mesa in
-// the user's cache directory, NVIDIA's in the home directory. The browser
-// writes nothing, so it tells them not to, unless the user has said
+// the user's cache directory, NVIDIA's in the home directory. GStreamer,
+// which the web processes load for media, keeps a registry of its plugins
+// in the cache directory too. The browser writes nothing, so it tells the
+// drivers not to and points the registry into a directory of this run
+// (inside the sandbox, the sandbox's own), unless the user has said
 // otherwise. WebKit's processes inherit it; the first engine sets it,
 // before WebKit has started anything.
-void KeepShadersOffDisk() {
+void KeepCachesOffDisk() {
   static const bool done = [] {
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     g_setenv("__GL_SHADER_DISK_CACHE", "0", FALSE);
+    if (!g_getenv("GST_REGISTRY_1_0") && !g_getenv("GST_REGISTRY"))
+      g_setenv("GST_REGISTRY", (RunDirectory() + "/gstreamer-registry.bin").c_str(), TRUE);
+    NoteSharedDirectories();
     return true;
   }();
   static_cast<void>(done);
@@ -40,7 +47,7 @@ void KeepShadersOffDisk() {
 // every second, so a page that grows fast gets little beyond the limit.
 // (WebKit also frees what it can at a third and at half of the limit.)
 WebKitWebContext* NewContext(const EngineSettings& settings) {
-  KeepShadersOffDisk();
+  KeepCachesOffDisk();
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   const auto half_of_memory =

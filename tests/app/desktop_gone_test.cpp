@@ -1,0 +1,206 @@
+// The desktop going away under the running program: its session bus gone
+// (the program goes on, its window still loads pages), a signal asking it
+// to end (it ends soon, its status telling which signal, and none of
+// WebKit's processes outlives it by more than a moment), its X server gone
+// (it ends, saying so).
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+#include "tests/app/session_bus.h"
+#include "tests/support/desktop_tools.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "tests/support/processes.h"
+#include "tests/support/program.h"
+
+namespace tarvenna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunUntil;
+
+constexpr const char* kHomeCaption = "Tarvenna 主页 - Tarvenna";
+
+std::string ListedId(const std::string& title) {
+  for (const testing::ListedWindow& window : testing::ListWindows())
+    if (window.title == title) return window.id;
+  return "";
+}
+
+// The program's process and those it started (by the names the kernel
+// keeps), found below the test while the program runs.
+pid_t ProgramPid() {
+  for (pid_t pid : testing::Descendants())
+    if (testing::ProcessName(pid) == "tarvenna") return pid;
+  return 0;
+}
+
+std::vector<pid_t> WebKitProcesses() {
+  std::vector<pid_t> found;
+  for (pid_t pid : testing::Descendants()) {
+    const std::string name = testing::ProcessName(pid);
+    if (name == "WebKitWebProces" || name == "WebKitNetworkPr" || name == "bwrap" || name == "xdg-dbus-proxy")
+      found.push_back(pid);
+  }
+  return found;
+}
+
+// Gone, or ended and waiting only to be reaped.
+bool Gone(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const auto close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+}
+
+// A session of its own around the program: a bus that starts nothing.
+class DesktopGone : public ::testing::Test {
+ protected:
+  DesktopGone() { environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()); }
+
+  testing::SessionBus bus{{}};
+  testing::Environment environment;
+};
+
+TEST_F(DesktopGone, WithoutItsSessionBusTheProgramGoesOn) {
+  testing::HttpServer server;
+  server.TitledPage("/after", "总线之后");
+  testing::Program program;
+  ASSERT_TRUE(RunUntil([&] { return !ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
+      << program.Stderr();
+
+  const testing::ClientArea area = testing::ClientAreaOf(ListedId(kHomeCaption));
+
+  bus.Kill();
+  // Into the address box, a page to load.
+  testing::ClickAt({area.x + 430, area.y + 34});
+  testing::PressKey("ctrl+a");
+  testing::TypeText(server.HostPort("/after"));
+  testing::PressKey("Return");
+  ASSERT_TRUE(RunUntil([&] { return !ListedId("总线之后 - Tarvenna").empty() || program.Ended(); }))
+      << program.Stderr();
+  ASSERT_FALSE(program.Ended()) << "the program ended with its bus; standard error:\n" << program.Stderr();
+
+  testing::RunTool({"wmctrl", "-i", "-c", ListedId("总线之后 - Tarvenna")});
+  ASSERT_TRUE(RunUntil([&] { return program.Ended(); }, 20s));
+  EXPECT_TRUE(program.ExitedWith(0)) << program.Stderr();
+}
+
+struct Ending {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class EndingSignal : public DesktopGone, public ::testing::WithParamInterface<Ending> {};
+
+// The program ends with 128 plus the signal's number, as a shell reports a
+// program a signal ended.
+TEST_P(EndingSignal, EndsTheProgramAndAllItsProcesses) {
+  testing::Program program;
+  ASSERT_TRUE(RunUntil([&] { return !ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
+      << program.Stderr();
+  const pid_t pid = ProgramPid();
+  ASSERT_NE(pid, 0);
+  const std::vector<pid_t> helpers = WebKitProcesses();
+  ASSERT_FALSE(helpers.empty());
+
+  kill(pid, GetParam().signal);
+  ASSERT_TRUE(RunUntil([&] { return program.Ended(); }, 5s)) << "the program did not end";
+  EXPECT_TRUE(program.ExitedWith(128 + GetParam().signal)) << program.Stderr();
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        for (pid_t helper : helpers)
+          if (!Gone(helper)) return false;
+        return true;
+      },
+      1s))
+      << "WebKit's processes outlived the program";
+  EXPECT_TRUE(program.Complaints().empty()) << program.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Int", SIGINT}, Ending{"Hup", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An X server of the test's own, so that the test keeps its display.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                          nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                G_SPAWN_LEAVE_DESCRIPTORS_OPEN | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                G_SPAWN_STDERR_TO_DEV_NULL),
+                       nullptr, nullptr, &pid_, &error)) {
+      std::string message = error->message;
+      g_error_free(error);
+      throw std::runtime_error(message);
+    }
+    close(fds[1]);
+    char c;
+    std::string number;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    display_ = ":" + number;
+  }
+  ~XServer() { Kill(); }
+  const std::string& Display() const { return display_; }
+  void Kill() {
+    if (!pid_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    g_spawn_close_pid(pid_);
+    pid_ = 0;
+  }
+
+ private:
+  GPid pid_ = 0;
+  std::string display_;
+};
+
+bool ShownOn(const std::string& display, const std::string& title) {
+  try {
+    testing::RunTool({"xwininfo", "-display", display, "-name", title});
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+TEST_F(DesktopGone, WithoutItsXServerTheProgramEndsSayingSo) {
+  XServer x;
+  ASSERT_NE(x.Display(), ":");
+  environment.Set("DISPLAY", x.Display());
+  testing::Program program;
+  ASSERT_TRUE(RunUntil([&] { return ShownOn(x.Display(), kHomeCaption) || program.Ended(); }, 20s))
+      << program.Stderr();
+  ASSERT_FALSE(program.Ended()) << program.Stderr();
+
+  x.Kill();
+  ASSERT_TRUE(RunUntil([&] { return program.Ended(); }, 5s)) << "the program outlived its display";
+  EXPECT_TRUE(program.ExitedWith(1)) << program.Stderr();
+  const std::string said = "tarvenna: 与显示器 " + x.Display() + " 的连接已断开，Tarvenna 已结束。\n";
+  EXPECT_NE(program.Stderr().find(said), std::string::npos) << program.Stderr();
+}
+
+}  // namespace
+}  // namespace tarvenna
