@@ -5,6 +5,7 @@ desktop's own tools (desktop-file-utils, appstream) and against the program.
     installed_files_test.py desktop-entry PREFIX
     installed_files_test.py metainfo PREFIX VERSION
     installed_files_test.py icon PREFIX ASSETS_DIR
+    installed_files_test.py licence PREFIX SOURCE_DIR
 """
 
 import configparser
@@ -130,7 +131,29 @@ def icon(prefix, assets):
         fail("the theme icon's pixels are not the window icon's")
 
 
+def licence(prefix, sources):
+    """The installed copyright file grants what LICENSE in the sources does:
+    the same holder and year, and word for word the same licence."""
+    with open(os.path.join(prefix, "share/doc/tarvenna/copyright"), encoding="utf-8") as f:
+        stanzas = [dict(re.findall(r"^([\w-]+): ?(.*(?:\n .*)*)", stanza, re.MULTILINE))
+                   for stanza in f.read().split("\n\n")]
+    with open(os.path.join(sources, "LICENSE"), encoding="utf-8") as f:
+        holder, _, text = f.read().partition("\n\n")
+    files = next((s for s in stanzas if s.get("Files") == "*"), None)
+    if files is None or files.get("License") != "Expat":
+        fail("the copyright file puts no Expat licence on every file")
+    if "Copyright " + files.get("Copyright", "") != holder:
+        fail("the copyright file says %r, LICENSE says %r" % (files.get("Copyright"), holder))
+    granted = next((s["License"] for s in stanzas if s.get("License", "").startswith("Expat\n")), None)
+    if granted is None:
+        fail("the copyright file does not give the Expat licence's text")
+    body = "\n".join("" if line == " ." else line[1:] for line in granted.split("\n")[1:])
+    if body.strip() != text.strip():
+        fail("the licence in the copyright file is not word for word LICENSE's")
+
+
 if __name__ == "__main__":
-    checks = {"install": install, "desktop-entry": desktop_entry, "metainfo": metainfo, "icon": icon}
+    checks = {"install": install, "desktop-entry": desktop_entry, "metainfo": metainfo, "icon": icon,
+              "licence": licence}
     checks[sys.argv[1]](*sys.argv[2:])
     print("%s: as a desktop expects" % sys.argv[1])
