@@ -57,6 +57,20 @@ gboolean DrawWithoutCompositing(GtkWidget* view, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
+// Without compositing, WebKit copies its picture of the page into GTK's
+// drawing with cairo's SOURCE operator. Once the page has an X window of
+// its own, cairo keeps such a copy aside until the surface is flushed, and
+// GTK puts that window on the screen without flushing it: the screen went
+// on showing the page drawn before, and the pages after it loaded unseen
+// (resizing the window brought one through). The page gets its X window,
+// for good, as soon as GTK's X input method (its choice for typing in
+// Chinese, Japanese, Korean and Thai locales) or a page that takes the
+// pointer asks for it. Flushing once WebKit has painted shows each paint.
+gboolean CompletePaintWithoutCompositing(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_surface_flush(cairo_get_group_target(cr));
+  return FALSE;
+}
+
 }  // namespace
 
 void PaintPagesWhole(WebKitWebView* view, bool composited) {
@@ -65,6 +79,7 @@ void PaintPagesWhole(WebKitWebView* view, bool composited) {
     return;
   }
   g_signal_connect(view, "draw", G_CALLBACK(DrawWithoutCompositing), nullptr);
+  g_signal_connect_after(view, "draw", G_CALLBACK(CompletePaintWithoutCompositing), nullptr);
 }
 
 }  // namespace tarvenna::engine
