@@ -63,9 +63,10 @@ gboolean DrawWithoutCompositing(GtkWidget* view, cairo_t* cr, gpointer) {
 // GTK puts that window on the screen without flushing it: the screen went
 // on showing the page drawn before, and the pages after it loaded unseen
 // (resizing the window brought one through). The page gets its X window,
-// for good, as soon as GTK's X input method (its choice for typing in
-// Chinese, Japanese, Korean and Thai locales) or a page that takes the
-// pointer asks for it. Flushing once WebKit has painted shows each paint.
+// for good, as soon as GTK's X input method (its default for typing in
+// Chinese, Japanese, Korean and Thai locales when no other is set) or a
+// page that takes the pointer asks for it. Flushing once WebKit has
+// painted shows each paint.
 gboolean CompletePaintWithoutCompositing(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_surface_flush(cairo_get_group_target(cr));
   return FALSE;
