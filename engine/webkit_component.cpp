@@ -6,6 +6,7 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
+#include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
 #include "toolkit/failure.h"
@@ -172,6 +173,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   }
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
+  ShowScriptDialogs(view_);
 }
 
 WebKitComponent::~WebKitComponent() {
@@ -187,31 +189,44 @@ WebKitComponent::~WebKitComponent() {
 
 void WebKitComponent::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
+  UserNavigates();
   webkit_web_view_go_back(view_);
 }
 
 void WebKitComponent::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
+  UserNavigates();
   webkit_web_view_go_forward(view_);
 }
 
-void WebKitComponent::Refresh() { webkit_web_view_reload(view_); }
+void WebKitComponent::Refresh() {
+  UserNavigates();
+  webkit_web_view_reload(view_);
+}
 
-void WebKitComponent::Stop() { webkit_web_view_stop_loading(view_); }
+void WebKitComponent::Stop() {
+  CloseScriptDialog(view_);
+  webkit_web_view_stop_loading(view_);
+}
 
 void WebKitComponent::GoHome() {
   if (awaiting_handover_) {
     home_deferred_ = true;
     return;
   }
+  UserNavigates();
   webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str());
 }
 
 // What the user means by a text handed over as it stands (Go sends the
 // box unchanged): without blanks around it, and with a scheme.
 void WebKitComponent::Navigate(const std::string& address) {
+  UserNavigates();
   webkit_web_view_load_uri(view_, LoadableAddress(TrimWhiteSpace(address)).c_str());
 }
+
+// The user goes elsewhere: the page's dialogs do not keep the way shut.
+void WebKitComponent::UserNavigates() { LeaveScriptDialogs(view_); }
 
 std::string WebKitComponent::LocationName() const {
   const char* title = webkit_web_view_get_title(view_);
