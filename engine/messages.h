@@ -22,4 +22,6 @@ inline constexpr const char* kLeaveDetail = "您所做的更改可能不会保�
 inline constexpr const char* kLeave = "离开(_L)";
 inline constexpr const char* kStay = "留下(_S)";
 
+inline constexpr const char* kPrintTitle = "打印";
+
 }  // namespace tarvenna::engine::messages

@@ -6,6 +6,7 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
+#include "engine/print_requests.h"
 #include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
@@ -174,6 +175,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   OfferUnshownResponses(view_);
   MoveFocusOnceOnTabOut(view_);
   ShowScriptDialogs(view_);
+  PrintOnlyOnRequest(view_);
 }
 
 WebKitComponent::~WebKitComponent() {
