@@ -7,6 +7,7 @@
 #include "engine/downloads.h"
 #include "engine/messages.h"
 #include "engine/print_requests.h"
+#include "engine/save_questions.h"
 #include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
@@ -173,6 +174,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(Trampolines::ReadyToShow), this);
   }
   OfferUnshownResponses(view_);
+  LimitSaveQuestions(view_);
   MoveFocusOnceOnTabOut(view_);
   ShowScriptDialogs(view_);
   PrintOnlyOnRequest(view_);
@@ -227,8 +229,12 @@ void WebKitComponent::Navigate(const std::string& address) {
   webkit_web_view_load_uri(view_, LoadableAddress(TrimWhiteSpace(address)).c_str());
 }
 
-// The user goes elsewhere: the page's dialogs do not keep the way shut.
-void WebKitComponent::UserNavigates() { LeaveScriptDialogs(view_); }
+// The user goes elsewhere: the page's dialogs do not keep the way shut, and
+// what comes may be a file the user asked for.
+void WebKitComponent::UserNavigates() {
+  LeaveScriptDialogs(view_);
+  AllowSaveQuestion(view_);
+}
 
 std::string WebKitComponent::LocationName() const {
   const char* title = webkit_web_view_get_title(view_);
