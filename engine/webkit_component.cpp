@@ -6,6 +6,7 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/messages.h"
+#include "engine/permissions.h"
 #include "engine/print_requests.h"
 #include "engine/save_questions.h"
 #include "engine/script_dialogs.h"
@@ -178,6 +179,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   MoveFocusOnceOnTabOut(view_);
   ShowScriptDialogs(view_);
   PrintOnlyOnRequest(view_);
+  RefusePointerLock(view_);
 }
 
 WebKitComponent::~WebKitComponent() {
