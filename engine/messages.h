@@ -24,4 +24,6 @@ inline constexpr const char* kStay = "留下(_S)";
 
 inline constexpr const char* kPrintTitle = "打印";
 
+inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
+
 }  // namespace tarvenna::engine::messages

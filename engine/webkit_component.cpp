@@ -5,6 +5,7 @@
 
 #include "engine/address.h"
 #include "engine/downloads.h"
+#include "engine/fullscreen_notice.h"
 #include "engine/messages.h"
 #include "engine/permissions.h"
 #include "engine/print_requests.h"
@@ -180,6 +181,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   ShowScriptDialogs(view_);
   PrintOnlyOnRequest(view_);
   RefusePointerLock(view_);
+  NoticeHowToLeaveFullscreen(view_);
 }
 
 WebKitComponent::~WebKitComponent() {
