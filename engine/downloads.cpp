@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/messages.h"
+#include "engine/save_questions.h"
 #include "toolkit/failure.h"
 
 namespace tarvenna::engine {
@@ -30,8 +31,13 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
 
 gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpointer) {
   toolkit::FromC([&] {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    if (view && !TakeSaveQuestion(view)) {
+      webkit_download_cancel(download);
+      return;
+    }
     GtkWindow* parent = nullptr;
-    if (WebKitWebView* view = webkit_download_get_web_view(download)) {
+    if (view) {
       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
       if (GTK_IS_WINDOW(top)) parent = GTK_WINDOW(top);
     }

@@ -2,7 +2,7 @@
 // A response the engine cannot show is offered for saving, and nothing is
 // saved until the user has chosen where; cancelling saves nothing. Left
 // alone, WebKit would quietly write every such response into the user's
-// download folder.
+// download folder. How often a page may ask: save_questions.h.
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

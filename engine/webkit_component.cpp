@@ -9,8 +9,13 @@
 #include "engine/address.h"
 #include "engine/command_watch.h"
 #include "engine/downloads.h"
+#include "engine/fullscreen_notice.h"
 #include "engine/messages.h"
 #include "engine/page_paint.h"
+#include "engine/permissions.h"
+#include "engine/print_requests.h"
+#include "engine/save_questions.h"
+#include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
 #include "toolkit/failure.h"
@@ -139,7 +144,12 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(Trampolines::ReadyToShow), this);
   }
   OfferUnshownResponses(view_);
+  LimitSaveQuestions(view_);
   MoveFocusOnceOnTabOut(view_);
+  ShowScriptDialogs(view_);
+  PrintOnlyOnRequest(view_);
+  RefusePointerLock(view_);
+  NoticeHowToLeaveFullscreen(view_);
 }
 
 WebKitComponent::~WebKitComponent() {
@@ -157,21 +167,25 @@ WebKitComponent::~WebKitComponent() {
 
 void WebKitComponent::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
+  UserNavigates();
   watch_->Carry(
       GoToEntry(view_, webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
 void WebKitComponent::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
+  UserNavigates();
   watch_->Carry(
       GoToEntry(view_, webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_))));
 }
 
 void WebKitComponent::Refresh() {
+  UserNavigates();
   watch_->Carry([this] { webkit_web_view_reload(view_); });
 }
 
 void WebKitComponent::Stop() {
+  CloseScriptDialog(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
@@ -180,6 +194,7 @@ void WebKitComponent::GoHome() {
     home_deferred_ = true;
     return;
   }
+  UserNavigates();
   watch_->Carry([this] { webkit_web_view_load_uri(view_, engine_.HomeAddress().c_str()); });
 }
 
@@ -190,8 +205,16 @@ void WebKitComponent::GoHome() {
 void WebKitComponent::Navigate(const std::string& address) {
   const std::string_view text = TrimWhiteSpace(address);
   if (RunsScript(text)) return;
+  UserNavigates();
   const std::string uri = LoadableAddress(text);
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
+}
+
+// The user goes elsewhere: the page's dialogs do not keep the way shut, and
+// what comes may be a file the user asked for.
+void WebKitComponent::UserNavigates() {
+  LeaveScriptDialogs(view_);
+  AllowSaveQuestion(view_);
 }
 
 std::string WebKitComponent::LocationName() const {

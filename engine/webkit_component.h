@@ -64,6 +64,7 @@ class WebKitComponent final : public BrowserComponent {
   void WebProcessTerminated();
   void* CreateRequested();
   void RevealPage();
+  void UserNavigates();
 
   WebKitEngine& engine_;
   WebKitWebView* view_;

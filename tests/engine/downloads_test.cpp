@@ -1,15 +1,19 @@
 // A response the browser cannot show is saved only where the user says,
-// and nowhere when the user cancels.
+// and nowhere when the user cancels; and a page cannot ask where to save
+// one file after another without the user's click.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"
@@ -120,6 +124,94 @@ INSTANTIATE_TEST_SUITE_P(Responses, Downloads,
                                            Case{"UnshownTypeSaved", false, true},
                                            Case{"UnshownTypeCancelled", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// GTK's chooser cancelled while it still reads its folder warns later from
+// the reading it left behind (with a person's quick Cancel too): it is
+// given time to read first, as above.
+void CancelChooser() {
+  testing::RunFor(std::chrono::milliseconds(300));
+  gtk_dialog_response(GTK_DIALOG(OpenChooser()), GTK_RESPONSE_CANCEL);
+}
+
+// Counts every file chooser that comes on screen.
+class ChoosersShown {
+ public:
+  ChoosersShown() : map_(g_signal_lookup("map", GTK_TYPE_WIDGET)) {
+    hook_ = g_signal_add_emission_hook(map_, 0, Mapped, this, nullptr);
+  }
+  ~ChoosersShown() { g_signal_remove_emission_hook(map_, hook_); }
+  ChoosersShown(const ChoosersShown&) = delete;
+  ChoosersShown& operator=(const ChoosersShown&) = delete;
+  int count = 0;
+
+ private:
+  static gboolean Mapped(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(g_value_get_object(&params[0]))) ++static_cast<ChoosersShown*>(self)->count;
+    return TRUE;
+  }
+  guint map_;
+  gulong hook_;
+};
+
+// Ten frames that each answer "attachment", with no click: one question
+// at most, the other nine downloads cancelled. The user's click on a link
+// to a file may ask once more, and so may the user's own going to one.
+TEST(DownloadQuestions, AtMostOnePerPageWithoutAClick) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  int files_asked = 0;
+  server.Handle("/file", [&](SoupServerMessage* message) {
+    ++files_asked;
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Disposition",
+                                "attachment; filename=\"report.zip\"");
+    soup_server_message_set_response(message, "application/zip", SOUP_MEMORY_COPY, kPayload, sizeof kPayload - 1);
+  });
+  std::string frames;
+  for (int i = 0; i < 10; ++i) frames += "<iframe src='/file?" + std::to_string(i) + "'></iframe>";
+  server.Page("/frames", "<!DOCTYPE html><title>Frames</title>" + frames +
+                             "<a href='/file?click' style='position:fixed;inset:0;display:block'>file</a>");
+
+  ChoosersShown shown;
+  engine::WebKitEngine engine({server.Url("/home")});
+  // Each download the engine refuses ends as cancelled.
+  int cancelled = 0;
+  g_signal_connect(engine.Context(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer count) {
+                     g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer n) {
+                                        if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                                            WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+                                          ++*static_cast<int*>(n);
+                                      }),
+                                      count);
+                   }),
+                   &cancelled);
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return window.get_title() == "Home - Tarvenna"; }));
+  window.WebBrowser1().Navigate(server.Url("/frames"));
+  ASSERT_TRUE(RunUntil([&] { return files_asked == 10 && testing::Shows(window, "Frames - Tarvenna"); }))
+      << files_asked << " of the frames' files asked for";
+  EXPECT_TRUE(RunUntil([&] { return cancelled == 9; })) << cancelled << " of nine cancelled";
+  ASSERT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "no question at all";
+  EXPECT_EQ(shown.count, 1);
+  CancelChooser();
+  ASSERT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  EXPECT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "the user's own click asked nothing";
+  EXPECT_EQ(files_asked, 11);
+  EXPECT_EQ(shown.count, 2);
+  CancelChooser();
+  ASSERT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+
+  // And so may a file the user goes to, the page staying as it is.
+  window.WebBrowser1().Navigate(server.Url("/file?typed"));
+  EXPECT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "the address the user gave asked nothing";
+  EXPECT_EQ(shown.count, 3);
+  CancelChooser();
+  EXPECT_TRUE(testing::CloseAll());
+}
 
 }  // namespace
 }  // namespace tarvenna

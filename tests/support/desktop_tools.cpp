@@ -6,6 +6,8 @@
 #include <glibmm/spawn.h>
 #include <gtkmm/window.h>
 
+#include "tests/support/main_loop.h"
+
 namespace tarvenna::testing {
 
 std::string RunTool(const std::vector<std::string>& argv) {
@@ -47,6 +49,15 @@ void ClickAt(ScreenPoint point) {
 void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }
 
 void PressKey(const std::string& key) { RunTool({"xdotool", "key", "--", key}); }
+
+// What was shown last may not have been drawn yet: the picture waits a
+// moment, for the eye only.
+void Screenshot(const std::string& name) {
+  const char* folder = g_getenv("TARVENNA_SHOTS");
+  if (!folder) return;
+  RunFor(std::chrono::milliseconds(500));
+  RunTool({"import", "-window", "root", std::string(folder) + "/" + name + ".png"});
+}
 
 std::vector<ListedWindow> ListWindows() {
   std::vector<ListedWindow> windows;

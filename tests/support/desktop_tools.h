@@ -29,6 +29,11 @@ void TypeText(const std::string& text);
 // Presses and releases one key, by its X name ("Return").
 void PressKey(const std::string& key);
 
+// The whole screen into TARVENNA_SHOTS/name.png, when that names a folder:
+// for looking at what a test has put on screen. Runs the main loop a
+// little first.
+void Screenshot(const std::string& name);
+
 // A top-level window as the window manager lists it.
 struct ListedWindow {
   std::string id;  // "0x00a00003", as wmctrl -i takes it

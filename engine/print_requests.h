@@ -1,0 +1,16 @@
+#pragma once
+// A page opens the print dialog only in answer to the user's click or key
+// on it, once for each; print() from a script of its own is refused. Left
+// alone, WebKit runs its print dialog modal in a loop of its own: a page
+// that called print() again on every Cancel held every window of the
+// program, none of which could even be closed. The dialog here is one of
+// the window's own that leaves every window usable, and it prints (through
+// WebKit) only when the user says so.
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::engine {
+
+void PrintOnlyOnRequest(WebKitWebView* view);
+
+}  // namespace tarvenna::engine

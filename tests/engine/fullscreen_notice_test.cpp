@@ -1,0 +1,97 @@
+// A page that takes the whole screen gets a notice over it that tells how
+// to leave, for a few seconds; and Esc leaves.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "engine/messages.h"
+#include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
+#include "tests/support/desktop_tools.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+
+namespace tarvenna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunUntil;
+using testing::Shows;
+using window::BrowserWindow;
+
+// The notice on screen, if any: a window of the program's own that says
+// how to leave.
+GtkWidget* Notice() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* child = GTK_IS_BIN(w->data) ? gtk_bin_get_child(GTK_BIN(w->data)) : nullptr;
+    if (gtk_widget_get_mapped(GTK_WIDGET(w->data)) && child && GTK_IS_LABEL(child) &&
+        std::string(gtk_label_get_text(GTK_LABEL(child))) == engine::messages::kHowToLeaveFullscreen)
+      found = GTK_WIDGET(w->data);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+bool Fullscreen(BrowserWindow& window) {
+  return window.get_window() && (window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
+}
+
+TEST(FullscreenNotice, TellsHowToLeaveAndEscLeaves) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "首页");
+  server.Page("/video",
+              "<!DOCTYPE html><html><head><meta charset=utf-8><title>视频</title></head><body style='margin:0'>"
+              "<div onclick='document.documentElement.requestFullscreen()'"
+              " style='position:fixed;inset:0;display:block;background:#234;color:#fff'>全屏播放</div>"
+              "<script>document.onfullscreenchange = () =>"
+              " document.title = document.fullscreenElement ? '全屏' : '窗口';</script></body></html>");
+  engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
+  BrowserWindow& window = BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url("/video"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "视频 - Tarvenna"); }));
+  const auto page_says = [&](const std::string& title) {
+    return RunUntil([&] { return window.WebBrowser1().LocationName() == title; });
+  };
+
+  // The notice comes over the page's top and goes by itself.
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  ASSERT_TRUE(page_says("全屏")) << window.WebBrowser1().LocationName();
+  ASSERT_TRUE(RunUntil([&] { return Fullscreen(window); }));
+  ASSERT_TRUE(RunUntil([] { return Notice() != nullptr; })) << "no notice of how to leave";
+  testing::Screenshot("fullscreen-notice");
+  // Over the top of the page, in the middle.
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(Notice()), &x, &y);
+  auto& page = window.WebBrowser1().Widget();
+  const testing::ScreenPoint top = testing::OnScreen(page, 0, 0);
+  EXPECT_GT(y, top.y);
+  EXPECT_LT(y, top.y + page.get_allocated_height() / 4);
+  EXPECT_NEAR(x + gtk_widget_get_allocated_width(Notice()) / 2, top.x + page.get_allocated_width() / 2, 20);
+  EXPECT_TRUE(RunUntil([] { return Notice() == nullptr; }, 10s)) << "the notice stayed";
+  EXPECT_TRUE(Fullscreen(window));
+
+  // Esc leaves.
+  testing::PressKey("Escape");
+  EXPECT_TRUE(page_says("窗口"));
+  EXPECT_TRUE(RunUntil([&] { return !Fullscreen(window); }));
+
+  // Leaving while the notice is up takes it away.
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  ASSERT_TRUE(page_says("全屏"));
+  ASSERT_TRUE(RunUntil([] { return Notice() != nullptr; }));
+  testing::PressKey("Escape");
+  EXPECT_TRUE(page_says("窗口"));
+  EXPECT_TRUE(RunUntil([] { return Notice() == nullptr; }));
+  EXPECT_TRUE(testing::CloseAll());
+}
+
+}  // namespace
+}  // namespace tarvenna
