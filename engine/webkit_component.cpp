@@ -5,6 +5,7 @@
 
 #include "engine/address.h"
 #include "engine/downloads.h"
+#include "engine/error_pages.h"
 #include "engine/messages.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
@@ -171,6 +172,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(Trampolines::ReadyToShow), this);
   }
   OfferUnshownResponses(view_);
+  ShowErrorPages(view_);
   MoveFocusOnceOnTabOut(view_);
 }
 
