@@ -6,6 +6,7 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/error_pages.h"
+#include "engine/link_clicks.h"
 #include "engine/messages.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
@@ -116,7 +117,7 @@ struct WebKitComponent::Trampolines {
   }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
-    toolkit::FromC([&] { view = static_cast<GtkWidget*>(Of(self)->CreateRequested()); });
+    toolkit::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
     return view;
   }
   static void Barrier(GObject* source, GAsyncResult* result, gpointer data) {
@@ -173,6 +174,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   }
   OfferUnshownResponses(view_);
   ShowErrorPages(view_);
+  OpenLinksApart(view_, *this);
   MoveFocusOnceOnTabOut(view_);
 }
 
@@ -336,7 +338,7 @@ void WebKitComponent::ProgressNotified() {
   ProgressChange(percent, 100);
 }
 
-void* WebKitComponent::CreateRequested() {
+WebKitWebView* WebKitComponent::CreateRequested() {
   WebKitEngine::NewWindowScope scope(engine_, view_);
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;
