@@ -1,6 +1,6 @@
 #pragma once
-// What the engine says: when it refuses a request, and in the dialogs and
-// notices it shows for pages.
+// What the engine says: when it refuses a request, in the dialogs and
+// notices it shows for pages, and why a page could not be opened.
 
 namespace tarvenna::engine::messages {
 
@@ -25,5 +25,18 @@ inline constexpr const char* kStay = "留下(_S)";
 inline constexpr const char* kPrintTitle = "打印";
 
 inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
+
+// The page shown in place of one that could not be opened, and its
+// reasons.
+inline constexpr const char* kErrorPageTitle = "无法打开页面";
+inline constexpr const char* kConnectionRefused = "服务器拒绝了连接：这个地址上没有正在运行的网站，或者它不接受连接。";
+inline constexpr const char* kHostNotFound = "找不到这个网址的服务器：它的主机名无法解析。请检查拼写和网络连接。";
+inline constexpr const char* kCertificateUntrusted =
+    "这个网站的安全证书不可信，可能有人在冒充它。为了保护你的信息，浏览器没有打开这个网站。";
+inline constexpr const char* kAddressRefused = "出于安全考虑，浏览器不连接这个地址或端口。";
+inline constexpr const char* kAddressUnsupported = "浏览器无法打开这种地址：它无效，或者使用了浏览器不支持的协议。";
+inline constexpr const char* kRedirectFailed =
+    "这个网站的重定向无法完成：重定向次数过多（可能形成了循环），或者转向了无法打开的地址。";
+inline constexpr const char* kLoadFailed = "页面没能载入。";
 
 }  // namespace tarvenna::engine::messages

@@ -9,7 +9,9 @@
 #include "engine/address.h"
 #include "engine/command_watch.h"
 #include "engine/downloads.h"
+#include "engine/error_pages.h"
 #include "engine/fullscreen_notice.h"
+#include "engine/link_clicks.h"
 #include "engine/messages.h"
 #include "engine/page_paint.h"
 #include "engine/permissions.h"
@@ -90,7 +92,7 @@ struct WebKitComponent::Trampolines {
   }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
-    toolkit::FromC([&] { view = static_cast<GtkWidget*>(Of(self)->CreateRequested()); });
+    toolkit::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
     return view;
   }
   static void Barrier(GObject* source, GAsyncResult* result, gpointer data) {
@@ -145,6 +147,8 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   }
   OfferUnshownResponses(view_);
   LimitSaveQuestions(view_);
+  ShowErrorPages(view_);
+  OpenLinksApart(view_, *this);
   MoveFocusOnceOnTabOut(view_);
   ShowScriptDialogs(view_);
   PrintOnlyOnRequest(view_);
@@ -351,7 +355,7 @@ void WebKitComponent::ProgressNotified() {
   ProgressChange(percent, 100);
 }
 
-void* WebKitComponent::CreateRequested() {
+WebKitWebView* WebKitComponent::CreateRequested() {
   WebKitEngine::NewWindowScope scope(engine_, view_);
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;

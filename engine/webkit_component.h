@@ -49,6 +49,10 @@ class WebKitComponent final : public BrowserComponent {
   // browser (accepted) or has given up on the new window.
   void EndHandover(bool accepted);
 
+  // Asks the window for a new one, as a page asking for a window does: the
+  // view of the window handed over, or null when none was.
+  WebKitWebView* CreateRequested();
+
  private:
   struct Trampolines;
 
@@ -62,7 +66,6 @@ class WebKitComponent final : public BrowserComponent {
   void BarrierPassed(unsigned barrier, const std::string* page_title);
   void Settle();
   void WebProcessTerminated();
-  void* CreateRequested();
   void RevealPage();
   void UserNavigates();
 

@@ -389,6 +389,33 @@ TEST_F(EngineEvents, BackAndForwardWithNowhereToGoFail) {
   EXPECT_EQ(events_.size(), before) << Join(events_);
 }
 
+// A page that cannot be opened completes, and the error page that takes
+// its place comes as a page of its own: it begins, is named before it
+// completes, and stands under the address that failed. Also where WebKit
+// first puts an empty page in place of an address it will not go to.
+TEST_F(EngineEvents, AFailedPageIsFollowedByItsErrorPageLikeAnyPage) {
+  const int nobody = [] {
+    testing::HttpServer gone;
+    return gone.Port();
+  }();
+  for (const std::string& address :
+       {"http://127.0.0.1:" + std::to_string(nobody) + "/", std::string("http://127.0.0.1:25/")}) {
+    SCOPED_TRACE(address);
+    events_.clear();
+    Component().Navigate(address);
+    EXPECT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), "complete") == 2; }))
+        << Join(events_);
+    testing::RunFor(300ms);  // and nothing more comes
+    SCOPED_TRACE(Join(events_));
+    EXPECT_EQ(Downloads(events_), (Events{"begin", "complete", "begin", "complete"}));
+    const Events error_page(std::find(events_.begin() + 1, events_.end(), "begin"), events_.end());
+    EXPECT_EQ(LastTitle(error_page), engine::messages::kErrorPageTitle);
+    ExpectPercentProgress(error_page);
+    EXPECT_EQ(names_at_complete_.back(), engine::messages::kErrorPageTitle);
+    EXPECT_EQ(Component().LocationURL(), address);
+  }
+}
+
 // The program's own start page, from inside the program.
 class BundledHome : public EngineEvents {
  protected:

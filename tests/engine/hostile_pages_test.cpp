@@ -19,6 +19,7 @@
 #include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
+#include "engine/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
@@ -349,24 +350,20 @@ class BrokenConnection : public Hostile, public ::testing::WithParamInterface<Br
 
 TEST_P(BrokenConnection, EndsTheLoadAndTheWindowCarriesOn) {
   BrokenServer broken(GetParam());
-  std::string failure;
-  g_signal_connect(testing::ViewOf(window), "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer out) -> gboolean {
-                     *static_cast<std::string*>(out) = error->message;
-                     return FALSE;
-                   }),
-                   &failure);
-  window.WebBrowser1().Navigate(broken.Url("/page"));
-  std::optional<std::string> shown;
+  const std::string address = broken.Url("/page");
+  window.WebBrowser1().Navigate(address);
+  const std::string error_caption = std::string(engine::messages::kErrorPageTitle) + " - Tarvenna";
+  std::optional<std::string> named, detail;
   EXPECT_TRUE(RunUntil([&] {
-    shown = testing::Evaluate(testing::ViewOf(window), "document.body ? document.body.innerText : ''");
-    return window.StatusBar1().Text() == "下载完成" && !failure.empty() && shown == failure;
-  })) << "engine error: " << failure << "; page: " << shown.value_or("(no answer)");
-  EXPECT_EQ(window.get_title(), broken.Url("/page") + " - Tarvenna");
+    if (!Shows(window, error_caption)) return false;
+    named = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.address').textContent");
+    detail = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.detail').textContent");
+    return named == address;
+  })) << "caption: " << window.get_title() << "; page names: " << named.value_or("(no answer)");
+  EXPECT_EQ(window.Combo1().Text(), address);
   EXPECT_GE(broken.connections, 1);
-  std::cout << "[ broken server ] " << broken.connections << " connection(s); engine says: " << failure
-            << "; caption: " << window.get_title() << "\n";
-  g_signal_handlers_disconnect_by_data(testing::ViewOf(window), &failure);
+  std::cout << "[ broken server ] " << broken.connections << " connection(s); engine says: "
+            << detail.value_or("(no answer)") << "\n";
   LoadsTheNextPage(window);
 }
 

@@ -37,13 +37,19 @@ ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y) {
   return {origin_x + in_top_x, origin_y + in_top_y};
 }
 
+void ClickAt(ScreenPoint point) { ClickAt(point, 1); }
+
 // xdotool's --sync waits for the pointer to move, so it would wait in vain
 // for a pointer that is there already.
-void ClickAt(ScreenPoint point) {
+void ClickAt(ScreenPoint point, int button, const std::string& holding) {
   const std::string x = std::to_string(point.x), y = std::to_string(point.y);
   if (RunTool({"xdotool", "getmouselocation", "--shell"}).find("X=" + x + "\nY=" + y + "\n") != 0)
     RunTool({"xdotool", "mousemove", "--sync", x, y});
-  RunTool({"xdotool", "click", "1"});
+  std::vector<std::string> click{"xdotool"};
+  if (!holding.empty()) click.insert(click.end(), {"keydown", holding});
+  click.insert(click.end(), {"click", std::to_string(button)});
+  if (!holding.empty()) click.insert(click.end(), {"keyup", holding});
+  RunTool(click);
 }
 
 void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }

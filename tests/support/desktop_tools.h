@@ -24,6 +24,9 @@ ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y);
 
 // Moves the pointer there and clicks the first button.
 void ClickAt(ScreenPoint point);
+// The same with another button (2 is the middle one), and with a key held
+// down meanwhile when one is named by its X name ("ctrl").
+void ClickAt(ScreenPoint point, int button, const std::string& holding = "");
 // Types text as key presses into whatever has the keyboard focus.
 void TypeText(const std::string& text);
 // Presses and releases one key, by its X name ("Return").

@@ -3,17 +3,39 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tarvenna::testing {
+namespace {
 
-HttpServer::HttpServer() : server_(soup_server_new(nullptr, nullptr)) {
+[[noreturn]] void Fail(GError* error) {
+  std::string text = error->message;
+  g_error_free(error);
+  throw std::runtime_error("test server: " + text);
+}
+
+SoupServer* NewServer(HttpServer::Certificate certificate) {
+  if (certificate == HttpServer::Certificate::kNone) return soup_server_new(nullptr, nullptr);
+  const std::string fixtures = std::string(std::getenv("TARVENNA_SOURCE_DIR")) + "/tests/fixtures/tls/";
   GError* error = nullptr;
-  if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    throw std::runtime_error("test server: " + text);
-  }
+  GTlsCertificate* tls = g_tls_certificate_new_from_files((fixtures + "127.0.0.1.pem").c_str(),
+                                                          (fixtures + "127.0.0.1.key").c_str(), &error);
+  if (!tls) Fail(error);
+  SoupServer* server = soup_server_new("tls-certificate", tls, nullptr);
+  g_object_unref(tls);
+  return server;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(Certificate certificate, int port)
+    : server_(NewServer(certificate)), scheme_(certificate == Certificate::kNone ? "http://" : "https://") {
+  GError* error = nullptr;
+  auto options = SOUP_SERVER_LISTEN_IPV4_ONLY;
+  if (certificate != Certificate::kNone)
+    options = static_cast<SoupServerListenOptions>(options | SOUP_SERVER_LISTEN_HTTPS);
+  if (!soup_server_listen_local(server_, port, options, &error)) Fail(error);
   GSList* uris = soup_server_get_uris(server_);
   port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
@@ -31,7 +53,7 @@ HttpServer::~HttpServer() {
   g_object_unref(server_);
 }
 
-std::string HttpServer::Url(const std::string& path) const { return "http://" + HostPort(path); }
+std::string HttpServer::Url(const std::string& path) const { return scheme_ + HostPort(path); }
 
 std::string HttpServer::HostPort(const std::string& path) const {
   return "127.0.0.1:" + std::to_string(port_) + path;

@@ -1,6 +1,7 @@
 #pragma once
 // A web server inside the test process, on 127.0.0.1 and a port of its
-// own, serving a catalogue of pages that each test fills in.
+// own, serving a catalogue of pages that each test fills in; plain HTTP, or
+// HTTPS with the certificate nobody vouches for of tests/fixtures/tls.
 
 #include <functional>
 #include <map>
@@ -18,12 +19,15 @@ class HttpServer {
  public:
   using Handler = std::function<void(SoupServerMessage*)>;
 
-  HttpServer();
+  enum class Certificate { kNone, kSelfSigned };
+
+  // port: 0 for any free one.
+  explicit HttpServer(Certificate certificate = Certificate::kNone, int port = 0);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // "http://127.0.0.1:PORT" + path.
+  // "http://127.0.0.1:PORT" + path, or "https://...".
   std::string Url(const std::string& path) const;
   // "127.0.0.1:PORT" + path: what a user types without a scheme.
   std::string HostPort(const std::string& path) const;
@@ -48,6 +52,7 @@ class HttpServer {
 
   SoupServer* server_;
   int port_ = 0;
+  const char* scheme_;
   std::map<std::string, Handler> handlers_;
   std::vector<std::string> requests_;
   std::vector<SoupServerMessage*> stalled_;

@@ -16,6 +16,7 @@
 #include <gtkmm/entry.h>
 #include <webkit2/webkit2.h>
 
+#include "engine/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
@@ -73,22 +74,13 @@ class BadInput : public ::testing::Test {
     server.TitledPage("/next", "下一页");
     window.WebBrowser1().DownloadBegin.connect([this] { ++begins; });
     window.WebBrowser1().DownloadComplete.connect([this] { ++completes; });
-    g_signal_connect(testing::ViewOf(window), "load-failed", G_CALLBACK(LoadFailed), this);
     window.Show();
     ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
     // The user's keys go to the address box from here on.
     testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
     ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
   }
-  void TearDown() override {
-    g_signal_handlers_disconnect_by_data(testing::ViewOf(window), this);
-    EXPECT_TRUE(testing::CloseAll());
-  }
-
-  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) {
-    static_cast<BadInput*>(self)->engine_error = error->message;
-    return FALSE;  // the engine shows its own error page
-  }
+  void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
   // Every load that began has been told complete, and the window says so.
   bool Settled() const { return begins == completes && window.StatusBar1().Text() == "下载完成"; }
@@ -100,14 +92,21 @@ class BadInput : public ::testing::Test {
         << window.get_title();
   }
 
-  // The page shown comes to be the engine's own error page, telling what
-  // failed; it is a load of its own, after the failed one has completed.
+  // The page shown comes to be the engine's own error page, naming the
+  // address that failed and what the engine said of it; it is a load of
+  // its own, after the failed one has completed.
   void ShowsTheErrorPage() {
-    std::optional<std::string> shown;
+    const std::string caption = std::string(engine::messages::kErrorPageTitle) + " - Tarvenna";
+    std::optional<std::string> named, said;
     EXPECT_TRUE(RunUntil([&] {
-      shown = testing::Evaluate(testing::ViewOf(window), "document.body ? document.body.innerText : ''");
-      return Settled() && !engine_error.empty() && shown == engine_error;
-    })) << "engine error: " << engine_error << "; page: " << shown.value_or("(no answer)");
+      if (!Settled() || !testing::Shows(window, caption)) return false;
+      named = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.address').textContent");
+      said = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.detail').textContent");
+      return named == window.WebBrowser1().LocationURL() && said && !said->empty();
+    })) << window.get_title() << "; the page names " << named.value_or("(no answer)") << " for "
+        << window.WebBrowser1().LocationURL();
+    EXPECT_EQ(window.Combo1().Text(), window.WebBrowser1().LocationURL());
+    std::cout << "[ error page ] " << window.WebBrowser1().LocationURL() << ": " << said.value_or("") << "\n";
   }
 
   testing::HttpServer server;
@@ -115,7 +114,6 @@ class BadInput : public ::testing::Test {
   BrowserWindow& window = BrowserWindow::Create(engine);
   int begins = 0;
   int completes = 0;
-  std::string engine_error;
 };
 
 // Enter on an odd text: how it got into the box, what the box and its list
@@ -175,7 +173,6 @@ TEST_P(OddText, EnterCompletesRemembersAndOpensOrShowsTheError) {
     EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, std::string(c.title) + " - Tarvenna"); }))
         << window.get_title();
     EXPECT_EQ(server.Requests().back(), c.path);
-    EXPECT_EQ(engine_error, "");
   } else {
     ShowsTheErrorPage();
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/home"});

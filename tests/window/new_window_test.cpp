@@ -1,7 +1,8 @@
 // A page that asks for a new window, by a target="_blank" link or by a
 // script run from the user's click, gets a whole new browser window of its
-// own: real clicks on real pages in WebKit, served from a local server.
-// And the handler's steps in their order, on fake components.
+// own, and so does a link the user clicks with the middle button or with
+// Ctrl held: real clicks on real pages in WebKit, served from a local
+// server. And the handler's steps in their order, on fake components.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
@@ -379,6 +381,75 @@ TEST(NewWindowHandler, LoadsMarksHandsOverThenShows) {
     delete &first;  // never shown
     EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }));
   }
+}
+
+// A link clicked with the middle button, or with Ctrl held, opens in one
+// new window through the same request as a target="_blank" link, and the
+// page clicked stays where it was.
+struct LinkClick {
+  const char* name;
+  int button;
+  const char* holding;
+};
+
+void PrintTo(const LinkClick& click, std::ostream* out) { *out << click.name; }
+
+class OpenApart : public Windows, public ::testing::WithParamInterface<LinkClick> {
+ protected:
+  OpenApart() {
+    server.Page("/plain1", Page("第一页", "<a href='/plain2' style='" + std::string(kCover) + "'>链接</a>"));
+    server.Page("/plain2", Page("第二页", "<div style='" + std::string(kCover) + "'></div>"));
+  }
+};
+
+TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+  first.WebBrowser1().Navigate(server.Url("/plain1"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  int asked = 0;
+  first.WebBrowser1().NewWindow2.connect([&](std::shared_ptr<engine::AutomationObject>&, bool&) { ++asked; });
+
+  testing::ClickAt(testing::OnScreen(first.WebBrowser1().Widget()), GetParam().button, GetParam().holding);
+  ASSERT_TRUE(RunUntil([&] { return BrowserWindows().size() == 2; })) << "no window opened";
+  BrowserWindow* second = BrowserWindows().front() == &first ? BrowserWindows().back() : BrowserWindows().front();
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }))
+      << second->get_title();
+  EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(BrowserWindows().size(), 2u);
+  EXPECT_EQ(second->Combo1().Text(), server.Url("/plain2"));
+  EXPECT_EQ(second->Combo1().ListCount(), 0);
+  EXPECT_TRUE(second->WebBrowser1().RegisterAsBrowser());
+  EXPECT_EQ(loads.Committed(second->WebBrowser1().Widget()), std::vector<std::string>{server.Url("/plain2")});
+  EXPECT_EQ(Requested("/plain2"), 1);
+  EXPECT_EQ(Requested("/home"), 1);
+  // Nothing ties the new page to the one clicked.
+  EXPECT_EQ(testing::Evaluate(testing::ViewOf(*second), "String(window.opener)"), "null");
+
+  EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
+  EXPECT_EQ(first.Combo1().Text(), server.Url("/plain1"));
+  EXPECT_EQ(loads.Committed(first.WebBrowser1().Widget()).back(), server.Url("/plain1"));
+}
+
+const LinkClick kLinkClicks[] = {{"MiddleButton", 2, ""}, {"CtrlClick", 1, "ctrl"}};
+
+INSTANTIATE_TEST_SUITE_P(Clicks, OpenApart, ::testing::ValuesIn(kLinkClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A click a page makes up, as from the middle button and with Ctrl held,
+// follows the link in place like any script's click and opens no window.
+TEST_F(Windows, AMadeUpMiddleClickOpensNoWindow) {
+  server.TitledPage("/followed", "跟随");
+  server.Page("/made-up", Page("假点击", R"(<a id=link href='/followed'>链接</a><script>
+    document.getElementById('link').dispatchEvent(
+        new MouseEvent('click', {button: 1, ctrlKey: true, bubbles: true, cancelable: true}));
+  </script>)"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
+  first.WebBrowser1().Navigate(server.Url("/made-up"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "跟随 - Tarvenna"); })) << first.get_title();
+  testing::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(BrowserWindows().size(), 1u);
+  EXPECT_EQ(Requested("/followed"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "engine/error_pages.h"
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/messages.h"
+#include "toolkit/failure.h"
+
+namespace tarvenna::engine {
+namespace {
+
+constexpr const char* kErrorResource = "/org/tarvenna/error.html";
+constexpr const char* kEmptyPage = "about:blank";
+
+struct Field {
+  std::string_view name;
+  std::string text;
+};
+
+// Text as it may stand in the page: the address and the engine's words
+// come from outside.
+std::string Escaped(const char* text) {
+  char* escaped = g_markup_escape_text(text, -1);
+  std::string result(escaped);
+  g_free(escaped);
+  return result;
+}
+
+// The page with each {{NAME}} replaced by its field's text, in one pass,
+// so no text put in is ever read as a name.
+std::string Filled(std::string_view page, std::initializer_list<Field> fields) {
+  std::string result;
+  std::size_t done = 0;
+  for (std::size_t open = page.find("{{"); open != std::string_view::npos; open = page.find("{{", done)) {
+    const std::size_t close = page.find("}}", open + 2);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = page.substr(open + 2, close - open - 2);
+    const Field* field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+    if (field == fields.end()) {
+      result.append(page.substr(done, open + 2 - done));
+      done = open + 2;
+      continue;
+    }
+    result.append(page.substr(done, open - done));
+    result.append(field->text);
+    done = close + 2;
+  }
+  result.append(page.substr(done));
+  return result;
+}
+
+// Shows the page in place of address. base is the address the page
+// stands under, which gives it its origin and its place in the history.
+void Show(WebKitWebView* view, const char* address, const char* base, const char* reason, const char* detail) {
+  GError* error = nullptr;
+  GBytes* bytes = g_resources_lookup_data(kErrorResource, G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
+  if (!bytes) {
+    std::runtime_error failure(error->message);
+    g_error_free(error);
+    throw failure;
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const std::string page = Filled(std::string_view(data, size), {{"TITLE", Escaped(messages::kErrorPageTitle)},
+                                                                 {"ADDRESS", Escaped(address)},
+                                                                 {"REASON", Escaped(reason)},
+                                                                 {"DETAIL", Escaped(detail)}});
+  g_bytes_unref(bytes);
+  webkit_web_view_load_alternate_html(view, page.c_str(), address, base);
+}
+
+// Why a load failed, or null when it did not fail but was stopped: by
+// Stop, by a newer load, or by a download taking its place. (A load that
+// WebKit says the network library cancelled was stopped by nobody here:
+// WebKit connects ahead to an address it is about to load, and when that
+// connection meets an untrusted certificate first, the load hears only
+// that it was cancelled.)
+const char* Reason(const GError* error) {
+  if (error->domain == WEBKIT_NETWORK_ERROR)
+    return error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? nullptr : messages::kLoadFailed;
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    switch (error->code) {
+      case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return nullptr;
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI: return messages::kAddressUnsupported;
+      case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT: return messages::kAddressRefused;
+      default: return messages::kLoadFailed;
+    }
+  }
+  if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CONNECTION_REFUSED) return messages::kConnectionRefused;
+  if (error->domain == G_RESOLVER_ERROR) return messages::kHostNotFound;
+  // WebKit's own checks of where a page sends it (too many times over, or
+  // to an address it does not follow there) fail with no domain.
+  if (!*g_quark_to_string(error->domain)) return messages::kRedirectFailed;
+  return messages::kLoadFailed;
+}
+
+// While WebKit tells of a failure, the page takes the failed page's place
+// in the history. It stands under the failed address, as a page of that
+// site: a page of any other, the one that opened the window say, cannot
+// reach into it and pass its own words off under the failed address
+// (under no address it could).
+gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, char* failing_uri, GError* error, gpointer) {
+  const char* reason = Reason(error);
+  if (!reason) return FALSE;
+  toolkit::FromC([&] { Show(view, failing_uri, failing_uri, reason, error->message); });
+  return TRUE;
+}
+
+// The certificate is never taken: the page is refused, whatever is wrong
+// with it.
+gboolean TlsFailed(WebKitWebView* view, char* failing_uri, GTlsCertificate*, GTlsCertificateFlags, gpointer) {
+  toolkit::FromC([&] { Show(view, failing_uri, failing_uri, messages::kCertificateUntrusted, ""); });
+  return TRUE;
+}
+
+// An address the engine will not connect to (a port kept for other
+// services, or 0.0.0.0) gets an empty page in its place, and not a word
+// more. Its history entry holds the empty page under the address asked
+// for; a page that goes to the empty page itself leaves no such entry.
+// Under the empty page's address the error page takes that entry over
+// (under any other it would add one after it, and Back would come to the
+// empty page, and so to the error page, again), and the empty page's
+// origin with it.
+void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  toolkit::FromC([&] {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!uri || std::strcmp(uri, kEmptyPage) != 0) return;
+    WebKitBackForwardListItem* entry =
+        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view));
+    const char* shown = entry ? webkit_back_forward_list_item_get_uri(entry) : nullptr;
+    const char* asked = entry ? webkit_back_forward_list_item_get_original_uri(entry) : nullptr;
+    if (!shown || std::strcmp(shown, kEmptyPage) != 0 || !asked || !*asked || std::strcmp(asked, kEmptyPage) == 0)
+      return;
+    Show(view, std::string(asked).c_str(), kEmptyPage, messages::kAddressRefused, "");
+  });
+}
+
+}  // namespace
+
+void ShowErrorPages(WebKitWebView* view) {
+  g_signal_connect(view, "load-failed", G_CALLBACK(LoadFailed), nullptr);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(TlsFailed), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), nullptr);
+}
+
+}  // namespace tarvenna::engine

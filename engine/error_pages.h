@@ -1,0 +1,14 @@
+#pragma once
+// A page that cannot be opened (refused, not found, untrusted, an address
+// the engine will not go to) is replaced by a page of the browser's own
+// that names the address and the reason. The view keeps the address that
+// failed, so the window shows it and Refresh tries it again. The page is
+// bundled with the program and asks nothing of the network.
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::engine {
+
+void ShowErrorPages(WebKitWebView* view);
+
+}  // namespace tarvenna::engine

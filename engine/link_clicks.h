@@ -1,0 +1,16 @@
+#pragma once
+// A link clicked with the middle button, or with Ctrl held, opens in a new
+// window and leaves the page where it was. The window is asked for as for
+// a page's target="_blank" link, through NewWindow2, and the link's page
+// then loads in the window handed over. The page clicked cannot tell.
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::engine {
+
+class WebKitComponent;
+
+// view is component's own.
+void OpenLinksApart(WebKitWebView* view, WebKitComponent& component);
+
+}  // namespace tarvenna::engine
