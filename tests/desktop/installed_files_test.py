@@ -92,11 +92,33 @@ def desktop_entry(prefix):
         fail("Icon names %r, which no installed theme icon is" % entry["Icon"])
 
 
+def appstream_version():
+    found = re.search(r"(\d+)\.(\d+)", subprocess.run(["appstreamcli", "--version"], capture_output=True,
+                                                      text=True).stdout)
+    return (int(found.group(1)), int(found.group(2)))
+
+
+# AppStream 1.0 wants the developer block, which AppStream before it
+# (Debian 12's 0.16) does not know yet and notes as an unknown tag.
+BEFORE_1_0_ALLOWED = re.compile(r"I: %s:\d+: unknown-tag developer$" % re.escape(APP_ID))
+
+
+def validate(*command):
+    """Strict validation; before AppStream 1.0, the one note above may stand."""
+    result = subprocess.run(command, capture_output=True, text=True)
+    print("$ %s\n%s%s" % (" ".join(command), result.stdout, result.stderr), end="")
+    if result.returncode == 0:
+        return
+    issues = [line.strip() for line in result.stdout.splitlines() if re.match(r"\s*[EWI]: ", line)]
+    if appstream_version() >= (1, 0) or not issues or not all(BEFORE_1_0_ALLOWED.match(i) for i in issues):
+        fail("%s exited with %d" % (command[0], result.returncode))
+
+
 def metainfo(prefix, version):
     path = os.path.join(prefix, METAINFO)
-    run("appstreamcli", "validate", "--no-net", "--strict", path)
+    validate("appstreamcli", "validate", "--no-net", "--strict", path)
     # The metainfo with the desktop entry and icon it refers to, as installed.
-    run("appstreamcli", "validate-tree", "--no-net", "--strict", prefix)
+    validate("appstreamcli", "validate-tree", "--no-net", "--strict", prefix)
     component = ElementTree.parse(path).getroot()
     if component.get("type") != "desktop-application" or component.findtext("id") != APP_ID:
         fail("not the desktop application %s" % APP_ID)

@@ -29,7 +29,10 @@ build)
   depends=$(dpkg-deb --field "$deb" Depends)
   # What the program needs without linking to it, and what dpkg-shlibdeps
   # found in the binary.
-  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 libgtkmm-3.0-1v5 libc6; do
+  # Debian 13 renamed gtkmm's library package for its 64-bit time.
+  gtkmm=libgtkmm-3.0-1v5
+  if dpkg-query -W -f='${Status}' libgtkmm-3.0-1t64 2>/dev/null | grep -q 'ok installed'; then gtkmm=libgtkmm-3.0-1t64; fi
+  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 $gtkmm libc6; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || fail "Depends lacks $needed: $depends"
   done
   # Debian wants binaries stripped of their debugging symbols.

@@ -30,9 +30,9 @@ GLogWriterOutput FailOnWarnings(GLogLevelFlags level, const GLogField* fields, g
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // Listing the tests needs no display.
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return RUN_ALL_TESTS();
+  // Listing the tests needs no display. GoogleTest has taken its own flags
+  // out of argv by now, so ask it.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   g_log_set_writer_func(FailOnWarnings, nullptr, nullptr);
   gtk_init(&argc, &argv);
   Gtk::Main::init_gtkmm_internals();
