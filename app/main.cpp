@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <glibmm/main.h>
@@ -21,6 +22,11 @@
 #include "window/browser_window.h"
 
 namespace {
+
+// The name of the launcher entry, the application and every window.
+constexpr const char* kApplicationId = "org.tarvenna.Tarvenna";
+// What X's window class says: the launcher entry expects this.
+constexpr const char* kWindowClass = "Tarvenna";
 
 // A signal that asks the browser to end (the session ending, Ctrl+C in a
 // terminal, the terminal closing) closes every window as the user would,
@@ -45,6 +51,11 @@ gboolean EndOnSignal(gpointer data) {
 
 int main() {
   using namespace tarvenna;
+  // Desktops find a window's launcher entry, name and icon by its
+  // application id, which GTK takes from the program's name; left alone,
+  // that would be the file name, "tarvenna". Under X the name becomes the
+  // instance half of the window's class.
+  g_set_prgname(kApplicationId);
   // The application registers on the session bus before its first window;
   // connecting to the bus in the background meanwhile lets that overlap
   // with setting up the toolkit, instead of waiting for both in turn.
@@ -60,7 +71,9 @@ int main() {
     *static_cast<GDBusConnection**>(out) = connection;
   };
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, connected, &bus);
-  auto application = Gtk::Application::create("org.tarvenna.Tarvenna", Gio::APPLICATION_NON_UNIQUE);
+  auto application = Gtk::Application::create(kApplicationId, Gio::APPLICATION_NON_UNIQUE);
+  // GTK's start derives the class from the program's name; this goes after.
+  gdk_set_program_class(kWindowClass);
   app::InstallErrorReport();
 
   // The program then ends with 128 plus the signal's number, as a shell

@@ -12,7 +12,7 @@ import time
 # process, or what its error report prints; either fails a test. The web
 # content processes are WebKit's and speak for themselves.
 GLIB_COMPLAINT = re.compile(
-    r"^(?:\*\* )?\(tarvenna:\d+\): (?:[\w-]+-)?(?:WARNING|CRITICAL|ERROR) \*\*|^tarvenna: ", re.MULTILINE)
+    r"^(?:\*\* )?\(org\.tarvenna\.Tarvenna:\d+\): (?:[\w-]+-)?(?:WARNING|CRITICAL|ERROR) \*\*|^tarvenna: ", re.MULTILINE)
 
 
 def fail(message):

@@ -56,7 +56,7 @@ std::vector<std::string> Program::Complaints() const {
   std::vector<std::string> found;
   std::istringstream lines(Stderr());
   for (std::string line; std::getline(lines, line);) {
-    const bool ours = line.find("(tarvenna:") != std::string::npos || line.rfind("tarvenna:", 0) == 0;
+    const bool ours = line.find("(org.tarvenna.Tarvenna:") != std::string::npos || line.rfind("tarvenna:", 0) == 0;
     const bool bad = line.find("WARNING") != std::string::npos || line.find("CRITICAL") != std::string::npos ||
                      line.rfind("tarvenna:", 0) == 0;
     if (ours && bad) found.push_back(line);

@@ -127,11 +127,16 @@ class TypingOverTitles : public FeedbackEngine {
   }
 
   // The keys reach the box in the order typed, title changes in between.
+  // Each half is waited for in the box before the titles are counted: under
+  // an input method (GTK's X one is the default for Chinese) the keys land
+  // a while after xdotool has pressed them, later than the titles.
   void TypeInTwoGoes(const std::string& text) {
     const auto half = text.size() / 2;
     testing::TypeText(text.substr(0, half));
+    ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == text.substr(0, half); })) << window.Combo1().Text();
     ASSERT_TRUE(TitleChanges(1));
     testing::TypeText(text.substr(half));
+    ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == text; })) << window.Combo1().Text();
     ASSERT_TRUE(TitleChanges(2));
   }
 
