@@ -1,5 +1,6 @@
 #include "tests/support/desktop_tools.h"
 
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -65,9 +66,22 @@ void Screenshot(const std::string& name) {
   RunTool({"import", "-window", "root", std::string(folder) + "/" + name + ".png"});
 }
 
+// wmctrl reads each window's properties after it has read the list; a
+// window closed in between makes it fail with BadWindow. That says nothing
+// of the windows still there, so the list is read again.
+static std::string WindowListing() {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return RunTool({"wmctrl", "-l"});
+    } catch (const std::runtime_error& e) {
+      if (attempt == 10 || !std::strstr(e.what(), "BadWindow")) throw;
+    }
+  }
+}
+
 std::vector<ListedWindow> ListWindows() {
   std::vector<ListedWindow> windows;
-  std::istringstream lines(RunTool({"wmctrl", "-l"}));
+  std::istringstream lines(WindowListing());
   std::string line;
   while (std::getline(lines, line)) {
     // id, desktop, host, then the title (which may hold spaces)
