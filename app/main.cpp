@@ -9,8 +9,8 @@
 #include <gtkmm/application.h>
 
 #include "app/error_report.h"
+#include "base/failure.h"
 #include "engine/webkit_engine.h"
-#include "toolkit/failure.h"
 #include "window/browser_window.h"
 
 int main() {
@@ -29,7 +29,7 @@ int main() {
 
   std::optional<engine::WebKitEngine> engine;
   application->signal_activate().connect([&] {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       engine.emplace();
       window::BrowserWindow::Create(*engine).Show();
     });

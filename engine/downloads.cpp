@@ -3,15 +3,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/messages.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
 
 void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   auto* download = static_cast<WebKitDownload*>(data);
-  toolkit::FromC([&] {
+  base::FromC([&] {
     char* uri = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser)) : nullptr;
     if (uri) {
       webkit_download_set_destination(download, uri);
@@ -25,7 +25,7 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
 }
 
 gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpointer) {
-  toolkit::FromC([&] {
+  base::FromC([&] {
     GtkWindow* parent = nullptr;
     if (WebKitWebView* view = webkit_download_get_web_view(download)) {
       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
