@@ -5,8 +5,6 @@
 
 #include <gdkmm/general.h>
 
-#include "toolkit/system_colors.h"
-
 namespace tarvenna::toolkit {
 
 Surface::Surface() {
@@ -54,8 +52,8 @@ void Surface::BringToFront(Gtk::Widget& child) {
   queue_draw();
 }
 
-void Surface::AddLine(int x, int y1, int y2, int system_color) {
-  lines_.push_back(Line{x, y1, y2, system_color});
+void Surface::AddLine(int x, int y1, int y2, SystemColor color) {
+  lines_.push_back(Line{x, y1, y2, color});
   queue_draw();
 }
 
@@ -119,7 +117,7 @@ void Surface::on_size_allocate(Gtk::Allocation& allocation) {
 bool Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   auto style = get_style_context();
   for (const Line& line : lines_) {
-    Gdk::Cairo::set_source_rgba(cr, SystemColor(line.system_color, style));
+    Gdk::Cairo::set_source_rgba(cr, ColorOf(line.color, style));
     cr->rectangle(line.x, line.y1, 1, line.y2 - line.y1);
     cr->fill();
   }

@@ -12,6 +12,8 @@
 #include <gdkmm/rectangle.h>
 #include <gtkmm/container.h>
 
+#include "toolkit/system_colors.h"
+
 namespace tarvenna::toolkit {
 
 class Surface final : public Gtk::Container {
@@ -26,7 +28,7 @@ class Surface final : public Gtk::Container {
   // Raises child to the top of the stacking order.
   void BringToFront(Gtk::Widget& child);
   // A 1-pixel vertical line from y1 to y2 at x, in a system colour.
-  void AddLine(int x, int y1, int y2, int system_color);
+  void AddLine(int x, int y1, int y2, SystemColor color);
 
   // Where child lies now, relative to the surface.
   Gdk::Rectangle ChildRect(const Gtk::Widget& child) const;
@@ -51,7 +53,8 @@ class Surface final : public Gtk::Container {
     sigc::connection mapped;
   };
   struct Line {
-    int x, y1, y2, system_color;
+    int x, y1, y2;
+    SystemColor color;
   };
 
   void Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked, int tab_index);

@@ -72,7 +72,7 @@ BrowserWindow& BrowserWindow::Create(engine::ComponentFactory& factory) {
 
 BrowserWindow::BrowserWindow(engine::ComponentFactory& factory) : factory_(factory) {}
 
-BrowserWindow::~BrowserWindow() { controls_.reset(); }
+BrowserWindow::~BrowserWindow() = default;
 
 // Closing hides a window; it goes once GTK is done with the close.
 void BrowserWindow::on_hide() {
@@ -86,7 +86,7 @@ void BrowserWindow::Load() {
   set_title(texts::kCaption);
   set_icon(toolkit::BundledPicture(layout::kIcon));
   set_default_size(TwipsToPixels(layout::kRestoredWidth), TwipsToPixels(layout::kRestoredHeight));
-  maximize();
+  maximize();  // the state it is shown in
 
   toolkit::InstallStyle();
   controls_ = std::make_unique<Controls>(factory_);
@@ -117,7 +117,6 @@ void BrowserWindow::Show() {
   if (!get_application())
     if (auto app = Glib::RefPtr<Gtk::Application>::cast_dynamic(Gio::Application::get_default()))
       app->add_window(*this);
-  maximize();
   show();
 }
 

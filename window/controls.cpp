@@ -23,7 +23,7 @@ Controls::Controls(engine::ComponentFactory& factory) {
       form_.Place(control, TwipsToPixels(row.rect), row.tab_index);
   }
   for (const layout::Line& line : layout::kLines)
-    form_.AddLine(TwipsToPixels(line.x), TwipsToPixels(line.y1), TwipsToPixels(line.y2), line.system_color);
+    form_.AddLine(TwipsToPixels(line.x), TwipsToPixels(line.y1), TwipsToPixels(line.y2), line.color);
 }
 
 Gtk::Widget& Controls::Make(const layout::Control& row, engine::ComponentFactory& factory) {

@@ -54,17 +54,17 @@ consteval std::size_t Row(std::string_view name) {
 }
 
 struct Line {
-  const char* name;
   int x, y1, y2;
-  int system_color;
+  toolkit::SystemColor color;
 };
 
-// Drawn on the window itself, beneath every control; they part the tool
-// bar into Back and Forward, Refresh and Stop, Home, and the address box.
+// Line1 to Line3, drawn on the window itself beneath every control; they
+// part the tool bar into Back and Forward, Refresh and Stop, Home, and the
+// address box.
 inline constexpr Line kLines[] = {
-    {"Line1", 1320, 120, 720, toolkit::kColorInactiveBorder},
-    {"Line2", 2760, 120, 720, toolkit::kColorScrollBar},
-    {"Line3", 3480, 120, 720, toolkit::kColorScrollBar},
+    {1320, 120, 720, toolkit::SystemColor::kInactiveBorder},
+    {2760, 120, 720, toolkit::SystemColor::kScrollBar},
+    {3480, 120, 720, toolkit::SystemColor::kScrollBar},
 };
 
 // The client area when the window is not maximised.

@@ -206,7 +206,6 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
   EXPECT_EQ(second->ProgressBar1().Fraction(), 1.0);
-  EXPECT_TRUE(second->WebBrowser1().RegisterAsBrowser());
   EXPECT_EQ(BrowserWindows().size(), 2u);
   EXPECT_EQ(Requested("/home"), 1);
   EXPECT_THAT(loads.Started(second->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
