@@ -20,6 +20,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
@@ -31,15 +32,10 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Not;
+using testing::BrowserWindows;
 using testing::RunUntil;
+using testing::Shows;
 using window::BrowserWindow;
-
-std::vector<BrowserWindow*> BrowserWindows() {
-  std::vector<BrowserWindow*> windows;
-  for (Gtk::Window* top : Gtk::Window::list_toplevels())
-    if (auto* window = dynamic_cast<BrowserWindow*>(top)) windows.push_back(window);
-  return windows;
-}
 
 // The two ways a page asks for a window. Each page covers itself whole
 // with what opens the next one, so a click anywhere on it does.
@@ -128,13 +124,11 @@ class Windows : public ::testing::Test {
   }
   ~Windows() override {
     for (BrowserWindow* window : BrowserWindows()) window->hide();  // each frees itself
-    RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5)))
+        << BrowserWindows().size() << " windows stayed";
   }
 
   std::string Url(const std::string& prefix, int n) const { return server.Url(prefix + std::to_string(n)); }
-  static bool Shows(BrowserWindow& window, const std::string& caption) {
-    return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
-  }
   // The window shows its page: the page's colour in the middle of it, and
   // the progress bar's window stacked above the page's, as in the first
   // window, though a new window's page comes into sight later than the bar.
