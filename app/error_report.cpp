@@ -7,7 +7,7 @@
 #include <gdkmm/display.h>
 #include <gtkmm/messagedialog.h>
 
-#include "toolkit/failure.h"
+#include "base/failure.h"
 
 namespace tarvenna::app {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kHeading = "Tarvenna 出现错误，必须关闭。";
 
 [[noreturn]] void ReportAndEnd(std::exception_ptr failure) {
-  const char* text = toolkit::FailureText(failure);
+  const char* text = base::FailureText(failure);
   std::fprintf(stderr, "tarvenna: %s\n", text);
   std::fflush(stderr);
   if (Gdk::Display::get_default()) {
@@ -34,6 +34,6 @@ constexpr const char* kHeading = "Tarvenna 出现错误，必须关闭。";
 
 }  // namespace
 
-void InstallErrorReport() { toolkit::SetFailureReport(ReportAndEnd); }
+void InstallErrorReport() { base::SetFailureReport(ReportAndEnd); }
 
 }  // namespace tarvenna::app

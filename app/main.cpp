@@ -16,9 +16,9 @@
 
 #include "app/display_lost.h"
 #include "app/error_report.h"
+#include "base/failure.h"
 #include "engine/leftovers.h"
 #include "engine/webkit_engine.h"
-#include "toolkit/failure.h"
 #include "window/browser_window.h"
 
 namespace {
@@ -40,7 +40,7 @@ struct EndingSignal {
 gboolean EndOnSignal(gpointer data) {
   auto* signal = static_cast<EndingSignal*>(data);
   if (!*signal->ended_by) *signal->ended_by = signal->number;
-  tarvenna::toolkit::FromC([&] {
+  tarvenna::base::FromC([&] {
     for (Gtk::Window* window : signal->application->get_windows()) window->close();
     signal->application->quit();
   });
@@ -91,7 +91,7 @@ int main() {
 
   std::optional<engine::WebKitEngine> engine;
   application->signal_activate().connect([&] {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       app::ReportDisplayLoss();
       engine.emplace();
       window::BrowserWindow::Create(*engine).Show();

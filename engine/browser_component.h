@@ -45,7 +45,7 @@ class BrowserComponent {
   // The address of the current page; "" before any page.
   virtual std::string LocationURL() const = 0;
 
-  virtual bool RegisterAsBrowser() const = 0;
+  // Marks the component as a top-level browser window.
   virtual void SetRegisterAsBrowser(bool top_level) = 0;
 
   virtual std::shared_ptr<AutomationObject> Object() = 0;

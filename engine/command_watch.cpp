@@ -5,7 +5,7 @@
 #include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
-#include "toolkit/failure.h"
+#include "base/failure.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -35,14 +35,14 @@ struct CommandWatch::Trampolines {
     const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (error) g_error_free(error);
     if (gone) return;
-    toolkit::FromC([&] { call->watch->Answered(call->probe); });
+    base::FromC([&] { call->watch->Answered(call->probe); });
   }
   // Whatever WebKit tells of a load comes from the view's web process.
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self) {
-    toolkit::FromC([&] { static_cast<CommandWatch*>(self)->has_process_ = true; });
+    base::FromC([&] { static_cast<CommandWatch*>(self)->has_process_ = true; });
   }
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-    toolkit::FromC([&] { static_cast<CommandWatch*>(self)->ProcessEnded(); });
+    base::FromC([&] { static_cast<CommandWatch*>(self)->ProcessEnded(); });
   }
 };
 
@@ -72,7 +72,7 @@ void CommandWatch::Carry(std::function<void()> command) {
   deadline_.disconnect();
   deadline_ = Glib::signal_timeout().connect(
       [this] {
-        toolkit::FromC([this] { EndTheProcess(); });
+        base::FromC([this] { EndTheProcess(); });
         return false;
       },
       kAnswerWithinMs);

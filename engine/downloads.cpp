@@ -5,16 +5,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/messages.h"
 #include "engine/save_questions.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
 
 void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   auto* download = static_cast<WebKitDownload*>(data);
-  toolkit::FromC([&] {
+  base::FromC([&] {
     char* uri = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser)) : nullptr;
     if (uri) {
       // The chooser has just put it on the recent list.
@@ -30,7 +30,7 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
 }
 
 gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpointer) {
-  toolkit::FromC([&] {
+  base::FromC([&] {
     WebKitWebView* view = webkit_download_get_web_view(download);
     if (view && !TakeSaveQuestion(view)) {
       webkit_download_cancel(download);

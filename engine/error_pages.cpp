@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "engine/messages.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -109,14 +109,14 @@ const char* Reason(const GError* error) {
 gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, char* failing_uri, GError* error, gpointer) {
   const char* reason = Reason(error);
   if (!reason) return FALSE;
-  toolkit::FromC([&] { Show(view, failing_uri, failing_uri, reason, error->message); });
+  base::FromC([&] { Show(view, failing_uri, failing_uri, reason, error->message); });
   return TRUE;
 }
 
 // The certificate is never taken: the page is refused, whatever is wrong
 // with it.
 gboolean TlsFailed(WebKitWebView* view, char* failing_uri, GTlsCertificate*, GTlsCertificateFlags, gpointer) {
-  toolkit::FromC([&] { Show(view, failing_uri, failing_uri, messages::kCertificateUntrusted, ""); });
+  base::FromC([&] { Show(view, failing_uri, failing_uri, messages::kCertificateUntrusted, ""); });
   return TRUE;
 }
 
@@ -130,7 +130,7 @@ gboolean TlsFailed(WebKitWebView* view, char* failing_uri, GTlsCertificate*, GTl
 // origin with it.
 void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  toolkit::FromC([&] {
+  base::FromC([&] {
     const char* uri = webkit_web_view_get_uri(view);
     if (!uri || std::strcmp(uri, kEmptyPage) != 0) return;
     WebKitBackForwardListItem* entry =

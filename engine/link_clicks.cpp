@@ -3,8 +3,8 @@
 #include <gdk/gdk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/webkit_component.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -27,7 +27,7 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   if (!OpensApart(action)) return FALSE;
   auto* request = WEBKIT_URI_REQUEST(g_object_ref(webkit_navigation_action_get_request(action)));
   webkit_policy_decision_ignore(decision);
-  toolkit::FromC([&] {
+  base::FromC([&] {
     if (WebKitWebView* page = static_cast<WebKitComponent*>(component)->CreateRequested())
       webkit_web_view_load_request(page, request);
   });

@@ -4,9 +4,9 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/messages.h"
 #include "engine/user_gestures.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -55,7 +55,7 @@ void PrintWith(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
 }
 
 void Answered(GtkDialog* dialog, gint response, gpointer view) {
-  toolkit::FromC([&] {
+  base::FromC([&] {
     if (response == GTK_RESPONSE_OK) PrintWith(WEBKIT_WEB_VIEW(view), GTK_PRINT_UNIX_DIALOG(dialog));
   });
   gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -84,7 +84,7 @@ void ShowDialog(WebKitWebView* view) {
 }
 
 gboolean PrintRequested(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
-  toolkit::FromC([&] {
+  base::FromC([&] {
     if (AllowedByTheUser(view)) ShowDialog(view);
   });
   // Handled either way: WebKit would otherwise run its own modal dialog.

@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/messages.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -140,7 +140,7 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
 }
 
 gboolean ScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
-  toolkit::FromC([&] {
+  base::FromC([&] {
     const PageDialogs& page = Of(view);
     const bool leave = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
     if (page.stopped || (page.leaving && !leave))

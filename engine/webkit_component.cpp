@@ -6,6 +6,7 @@
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/address.h"
 #include "engine/command_watch.h"
 #include "engine/downloads.h"
@@ -20,7 +21,6 @@
 #include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
 #include "engine/webkit_engine.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::engine {
 
@@ -69,7 +69,7 @@ struct WebKitComponent::Trampolines {
   static WebKitComponent* Of(gpointer self) { return static_cast<WebKitComponent*>(self); }
 
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       switch (event) {
         case WEBKIT_LOAD_STARTED: Of(self)->LoadStarted(); break;
         case WEBKIT_LOAD_COMMITTED: Of(self)->LoadCommitted(); break;
@@ -79,20 +79,20 @@ struct WebKitComponent::Trampolines {
     });
   }
   static void Title(GObject*, GParamSpec*, gpointer self) {
-    toolkit::FromC([&] { Of(self)->TitleNotified(); });
+    base::FromC([&] { Of(self)->TitleNotified(); });
   }
   static void Progress(GObject*, GParamSpec*, gpointer self) {
-    toolkit::FromC([&] { Of(self)->ProgressNotified(); });
+    base::FromC([&] { Of(self)->ProgressNotified(); });
   }
   static void ReadyToShow(WebKitWebView*, gpointer self) {
-    toolkit::FromC([&] { Of(self)->RevealPage(); });
+    base::FromC([&] { Of(self)->RevealPage(); });
   }
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-    toolkit::FromC([&] { Of(self)->WebProcessTerminated(); });
+    base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
-    toolkit::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
+    base::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
     return view;
   }
   static void Barrier(GObject* source, GAsyncResult* result, gpointer data) {
@@ -115,7 +115,7 @@ struct WebKitComponent::Trampolines {
     // Cancelled or not: only a living component is told.
     auto owner = call->owner.lock();
     if (!owner || !owner->component) return;
-    toolkit::FromC([&] { owner->component->BarrierPassed(call->barrier, have_title ? &title : nullptr); });
+    base::FromC([&] { owner->component->BarrierPassed(call->barrier, have_title ? &title : nullptr); });
   }
 };
 
@@ -284,7 +284,7 @@ void WebKitComponent::LoadFinished() {
   barrier_bound_.disconnect();
   barrier_bound_ = Glib::signal_timeout().connect(
       [this] {
-        toolkit::FromC([this] { BarrierTimedOut(); });
+        base::FromC([this] { BarrierTimedOut(); });
         return false;
       },
       kBarrierBoundMs);

@@ -38,8 +38,8 @@ class WebKitComponent final : public BrowserComponent {
   void Navigate(const std::string& address) override;
   std::string LocationName() const override;
   std::string LocationURL() const override;
-  bool RegisterAsBrowser() const override { return register_as_browser_; }
-  void SetRegisterAsBrowser(bool top_level) override { register_as_browser_ = top_level; }
+  // Every view WebKit is handed for a new window is a browser of its own.
+  void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;
   Gtk::Widget& Widget() override { return *widget_; }
 
@@ -75,7 +75,6 @@ class WebKitComponent final : public BrowserComponent {
   std::shared_ptr<ViewObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   GCancellable* cancellable_;
-  bool register_as_browser_ = false;
 
   // A new window's component waits for the requested page; the window's
   // own start-up asks for home first, which must not flash up in between.

@@ -1,13 +1,13 @@
 #pragma once
-// A status bar with panels, or, in single-text mode, one text across its
-// whole width. Made with one empty panel.
+// A status bar that, in single-text mode, shows one text across its whole
+// width. The bar's panels are never shown: it shows nothing outside that
+// mode.
 //
 // It has a window of its own, so that it lies over the bottom of the page
 // wherever a short window brings the two together.
 
 #include <glibmm/ustring.h>
 #include <gtkmm/box.h>
-#include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 
 #include "toolkit/own_window.h"
@@ -27,10 +27,8 @@ class StatusBar final : public OwnWindow {
  private:
   bool single_text_ = false;
   Glib::ustring text_;
-  Gtk::Box row_;
-  Gtk::Frame panel_;
-  Gtk::Label panel_label_;
-  Gtk::Label single_label_;
+  Gtk::Box face_;  // the bar's background and border
+  Gtk::Label label_;
 };
 
 }  // namespace tarvenna::toolkit

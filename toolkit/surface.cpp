@@ -1,10 +1,9 @@
 #include "toolkit/surface.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gdkmm/general.h>
-
-#include "toolkit/system_colors.h"
 
 namespace tarvenna::toolkit {
 
@@ -13,21 +12,22 @@ Surface::Surface() {
   set_redraw_on_allocate(false);
 }
 
-void Surface::Place(Gtk::Widget& child, const Gdk::Rectangle& rect) { Adopt(child, rect, false); }
+void Surface::Place(Gtk::Widget& child, const Gdk::Rectangle& rect, int tab_index) {
+  Adopt(child, rect, false, tab_index);
+}
 
-void Surface::DockBottom(Gtk::Widget& child, int height) {
-  Adopt(child, Gdk::Rectangle(0, 0, 0, height), true);
+void Surface::DockBottom(Gtk::Widget& child, int height, int tab_index) {
+  Adopt(child, Gdk::Rectangle(0, 0, 0, height), true, tab_index);
 }
 
 std::vector<Surface::Child>::iterator Surface::Find(const Gtk::Widget* child) {
   return std::find_if(stack_.begin(), stack_.end(), [&](const Child& c) { return c.widget == child; });
 }
 
-void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked) {
-  stack_.push_back(Child{&child, rect, docked, {}});
+void Surface::Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked, int tab_index) {
+  stack_.push_back(Child{&child, rect, docked, tab_index, {}});
   stack_.back().mapped =
       child.signal_map().connect(sigc::bind(sigc::mem_fun(*this, &Surface::KeepStacked), &child), true);
-  tab_order_.push_back(&child);
   child.set_parent(*this);
 }
 
@@ -52,8 +52,8 @@ void Surface::BringToFront(Gtk::Widget& child) {
   queue_draw();
 }
 
-void Surface::AddLine(int x, int y1, int y2, int system_color) {
-  lines_.push_back(Line{x, y1, y2, system_color});
+void Surface::AddLine(int x, int y1, int y2, SystemColor color) {
+  lines_.push_back(Line{x, y1, y2, color});
   queue_draw();
 }
 
@@ -73,8 +73,9 @@ Gdk::Rectangle Surface::ChildRect(const Gtk::Widget& child) const {
   return Gdk::Rectangle(a.get_x() - area.get_x(), a.get_y() - area.get_y(), a.get_width(), a.get_height());
 }
 
+// After every placed child in the order of the Tab key.
 void Surface::on_add(Gtk::Widget* widget) {
-  if (widget) Place(*widget, Gdk::Rectangle(0, 0, 0, 0));
+  if (widget) Place(*widget, Gdk::Rectangle(0, 0, 0, 0), std::numeric_limits<int>::max());
 }
 
 void Surface::on_remove(Gtk::Widget* widget) {
@@ -83,7 +84,6 @@ void Surface::on_remove(Gtk::Widget* widget) {
   const bool was_visible = widget->get_visible();
   it->mapped.disconnect();
   stack_.erase(it);
-  tab_order_.erase(std::remove(tab_order_.begin(), tab_order_.end(), widget), tab_order_.end());
   widget->unparent();
   if (was_visible) queue_resize();
 }
@@ -117,17 +117,26 @@ void Surface::on_size_allocate(Gtk::Allocation& allocation) {
 bool Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   auto style = get_style_context();
   for (const Line& line : lines_) {
-    Gdk::Cairo::set_source_rgba(cr, SystemColor(line.system_color, style));
+    Gdk::Cairo::set_source_rgba(cr, ColorOf(line.color, style));
     cr->rectangle(line.x, line.y1, 1, line.y2 - line.y1);
     cr->fill();
   }
   return Gtk::Container::on_draw(cr);
 }
 
+std::vector<Gtk::Widget*> Surface::TabOrder() const {
+  std::vector<Child> children = stack_;
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Child& a, const Child& b) { return a.tab_index < b.tab_index; });
+  std::vector<Gtk::Widget*> order;
+  for (const Child& child : children) order.push_back(child.widget);
+  return order;
+}
+
 bool Surface::on_focus(Gtk::DirectionType direction) {
   if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
     return Gtk::Container::on_focus(direction);
-  std::vector<Gtk::Widget*> order = tab_order_;
+  std::vector<Gtk::Widget*> order = TabOrder();
   if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
   auto it = order.begin();
   if (Gtk::Widget* current = get_focus_child()) {

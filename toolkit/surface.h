@@ -12,21 +12,23 @@
 #include <gdkmm/rectangle.h>
 #include <gtkmm/container.h>
 
+#include "toolkit/system_colors.h"
+
 namespace tarvenna::toolkit {
 
 class Surface final : public Gtk::Container {
  public:
   Surface();
 
-  // Places child at rect (logical pixels). The focus order of Tab is the
-  // order in which children are placed.
-  void Place(Gtk::Widget& child, const Gdk::Rectangle& rect);
+  // Places child at rect (logical pixels). The Tab key visits children by
+  // their tab indices, the lowest first.
+  void Place(Gtk::Widget& child, const Gdk::Rectangle& rect, int tab_index);
   // Places child along the whole bottom edge, height pixels high.
-  void DockBottom(Gtk::Widget& child, int height);
+  void DockBottom(Gtk::Widget& child, int height, int tab_index);
   // Raises child to the top of the stacking order.
   void BringToFront(Gtk::Widget& child);
   // A 1-pixel vertical line from y1 to y2 at x, in a system colour.
-  void AddLine(int x, int y1, int y2, int system_color);
+  void AddLine(int x, int y1, int y2, SystemColor color);
 
   // Where child lies now, relative to the surface.
   Gdk::Rectangle ChildRect(const Gtk::Widget& child) const;
@@ -47,19 +49,21 @@ class Surface final : public Gtk::Container {
     Gtk::Widget* widget;
     Gdk::Rectangle rect;
     bool docked;
+    int tab_index;
     sigc::connection mapped;
   };
   struct Line {
-    int x, y1, y2, system_color;
+    int x, y1, y2;
+    SystemColor color;
   };
 
-  void Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked);
+  void Adopt(Gtk::Widget& child, const Gdk::Rectangle& rect, bool docked, int tab_index);
   std::vector<Child>::iterator Find(const Gtk::Widget* child);
   Gdk::Rectangle Resolve(const Child& child) const;
   void KeepStacked(Gtk::Widget* mapped);
+  std::vector<Gtk::Widget*> TabOrder() const;
 
-  std::vector<Child> stack_;             // bottom first: drawing order
-  std::vector<Gtk::Widget*> tab_order_;  // placing order
+  std::vector<Child> stack_;  // bottom first: drawing order
   std::vector<Line> lines_;
 };
 

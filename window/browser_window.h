@@ -7,6 +7,7 @@
 // shown. It frees itself, its controls and its component when the user
 // closes it; nobody else holds it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,6 +21,8 @@
 #include "toolkit/surface.h"
 
 namespace tarvenna::window {
+
+class Controls;
 
 class BrowserWindow final : public Gtk::Window {
  public:
@@ -77,7 +80,11 @@ class BrowserWindow final : public Gtk::Window {
 
  private:
   explicit BrowserWindow(engine::ComponentFactory& factory);
-  struct Controls;
+  // The controls, the window loaded first if it was not.
+  Controls& EnsureLoaded();
+  // The control of a row of the layout's table.
+  template <typename Widget>
+  Widget& Control(std::size_t row);
 
   engine::ComponentFactory& factory_;
   std::unique_ptr<Controls> controls_;

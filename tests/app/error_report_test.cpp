@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gio/gio.h>
-#include <glib/gstdio.h>
-
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/program.h"
 
 namespace tarvenna {
 namespace {
@@ -36,61 +33,6 @@ Lines LinesOf(const std::string& text) {
   return lines;
 }
 
-// The failing browser as a process of its own, what it writes kept in
-// files; ended by force if the test leaves it running.
-class FailingBrowser {
- public:
-  explicit FailingBrowser(const std::string& page) {
-    char* dir = g_dir_make_tmp("tarvenna-failing-XXXXXX", nullptr);
-    dir_ = dir;
-    g_free(dir);
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-    g_subprocess_launcher_set_stdout_file_path(launcher, (dir_ + "/stdout").c_str());
-    g_subprocess_launcher_set_stderr_file_path(launcher, (dir_ + "/stderr").c_str());
-    GError* error = nullptr;
-    process_ = g_subprocess_launcher_spawn(launcher, &error, TARVENNA_FAILING_BROWSER, page.c_str(), nullptr);
-    g_object_unref(launcher);
-    if (!process_) {
-      ADD_FAILURE() << "cannot start " << TARVENNA_FAILING_BROWSER << ": " << error->message;
-      g_error_free(error);
-      return;
-    }
-    g_subprocess_wait_async(
-        process_, nullptr,
-        [](GObject* process, GAsyncResult* result, gpointer ended) {
-          g_subprocess_wait_finish(G_SUBPROCESS(process), result, nullptr);
-          *static_cast<bool*>(ended) = true;
-        },
-        &ended_);
-  }
-  ~FailingBrowser() {
-    if (process_ && !ended_) {
-      g_subprocess_force_exit(process_);
-      RunUntil([&] { return ended_; }, 5s);
-    }
-    if (process_) g_object_unref(process_);
-    for (const char* name : {"/stdout", "/stderr"}) g_remove((dir_ + name).c_str());
-    g_rmdir(dir_.c_str());
-  }
-
-  bool Ended() const { return ended_; }
-  bool ExitedWith(int status) const {
-    return ended_ && g_subprocess_get_if_exited(process_) && g_subprocess_get_exit_status(process_) == status;
-  }
-  Lines Stdout() const { return LinesOf(Read("/stdout")); }
-  std::string Stderr() const { return Read("/stderr"); }
-
- private:
-  std::string Read(const char* name) const {
-    std::ifstream in(dir_ + name);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
-  GSubprocess* process_ = nullptr;
-  bool ended_ = false;
-};
-
 // The dialog boxes on the display, as the window manager lists them.
 std::vector<testing::ListedWindow> Boxes() {
   std::vector<testing::ListedWindow> boxes;
@@ -101,10 +43,11 @@ std::vector<testing::ListedWindow> Boxes() {
   return boxes;
 }
 
-// What the browser told after it said it was failing.
-Lines AfterTheFailure(const Lines& told) {
-  auto failing = std::find(told.begin(), told.end(), "failing");
-  return failing == told.end() ? Lines{} : Lines(failing + 1, told.end());
+// What the browser told, line by line, after it said it was failing.
+Lines AfterTheFailure(const std::string& told) {
+  const Lines lines = LinesOf(told);
+  auto failing = std::find(lines.begin(), lines.end(), "failing");
+  return failing == lines.end() ? Lines{} : Lines(failing + 1, lines.end());
 }
 
 int Count(const Lines& lines, const std::string& line) {
@@ -122,7 +65,7 @@ Lines Reported(const std::string& err) {
 TEST(ErrorReport, OneBoxAndNothingBehindItUntilItClosesTheProgram) {
   testing::HttpServer server;
   server.Page("/renaming", kRenamingPage);
-  FailingBrowser browser(server.Url("/renaming"));
+  testing::Program browser(TARVENNA_FAILING_BROWSER, {server.Url("/renaming")});
 
   ASSERT_TRUE(RunUntil([&] { return !Boxes().empty() || browser.Ended(); }, 30s))
       << "no box appeared; standard error:\n"

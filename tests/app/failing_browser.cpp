@@ -20,9 +20,9 @@
 #include <gtkmm/application.h>
 
 #include "app/error_report.h"
+#include "base/failure.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/fake_component.h"
-#include "toolkit/failure.h"
 #include "window/browser_window.h"
 
 namespace {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   bool failed = false;
 
   auto fail = [&] {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       Say("failing");
       failed = true;
       // The second failure, through gtkmm's own catching of what a slot
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   };
 
   application->signal_activate().connect([&] {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       engine.emplace(engine::EngineSettings{page});
       window::BrowserWindow& failing = window::BrowserWindow::Create(fakes);
       failing.Show();

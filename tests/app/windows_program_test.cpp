@@ -86,9 +86,7 @@ TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
   testing::RunTool({"wmctrl", "-i", "-c", second});
   ASSERT_TRUE(RunUntil([&] { return program.Ended(); })) << program.Stderr();
   EXPECT_TRUE(program.ExitedWith(0)) << program.Stderr();
-  const std::string errors = program.Stderr();
-  EXPECT_EQ(errors.find("-WARNING **"), std::string::npos) << errors;
-  EXPECT_EQ(errors.find("-CRITICAL **"), std::string::npos) << errors;
+  EXPECT_TRUE(program.Complaints().empty()) << program.Stderr();
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <webkit2/webkit2.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/graphics_hardware.h"
+#include "engine/webkit_component.h"
 #include "engine/webkit_engine.h"
 
 namespace tarvenna {
@@ -26,11 +30,21 @@ TEST(GraphicsHardware, AMachineWithoutGraphicsDevicesDrawsPagesWithoutCompositin
   EXPECT_FALSE(engine::WebKitEngine().HardwareAcceleration());
 }
 
+// What WebKit draws the engine's pages with: the settings of a view it makes.
+WebKitHardwareAccelerationPolicy PolicyOfItsPages(engine::WebKitEngine& engine) {
+  const std::unique_ptr<engine::BrowserComponent> component = engine.CreateComponent();
+  WebKitWebView* view = dynamic_cast<engine::WebKitComponent&>(*component).View();
+  return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view));
+}
+
+// With the hardware, WebKit composites as it chooses; without, never.
 TEST(GraphicsHardware, TheEngineTakesTheChoiceItIsGiven) {
   for (bool choice : {true, false}) {
+    SCOPED_TRACE(choice ? "with the hardware" : "without");
     engine::EngineSettings settings = engine::DefaultEngineSettings();
     settings.hardware_acceleration = choice;
-    EXPECT_EQ(engine::WebKitEngine(settings).HardwareAcceleration(), choice);
+    engine::WebKitEngine engine(settings);
+    EXPECT_EQ(PolicyOfItsPages(engine) != WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, choice);
   }
 }
 

@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/failure.h"
+#include "base/failure.h"
 
 namespace tarvenna::testing {
 
 class FailureRecorder {
  public:
   FailureRecorder()
-      : previous_(toolkit::SetFailureReport(
-            [this](std::exception_ptr failure) { texts.push_back(toolkit::FailureText(failure)); })) {}
-  ~FailureRecorder() { toolkit::SetFailureReport(std::move(previous_)); }
+      : previous_(base::SetFailureReport(
+            [this](std::exception_ptr failure) { texts.push_back(base::FailureText(failure)); })) {}
+  ~FailureRecorder() { base::SetFailureReport(std::move(previous_)); }
   FailureRecorder(const FailureRecorder&) = delete;
   FailureRecorder& operator=(const FailureRecorder&) = delete;
 
   std::vector<std::string> texts;
 
  private:
-  toolkit::FailureReport previous_;
+  base::FailureReport previous_;
 };
 
 }  // namespace tarvenna::testing

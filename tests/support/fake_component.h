@@ -28,7 +28,6 @@ class FakeComponent final : public engine::BrowserComponent {
   void Navigate(const std::string& address) override { Call("Navigate", address); }
   std::string LocationName() const override;
   std::string LocationURL() const override;
-  bool RegisterAsBrowser() const override { return register_as_browser; }
   void SetRegisterAsBrowser(bool top_level) override;
   std::shared_ptr<engine::AutomationObject> Object() override { return object; }
   Gtk::Widget& Widget() override { return area; }

@@ -13,20 +13,32 @@
 
 namespace tarvenna::testing {
 
-Program::Program() {
+namespace {
+
+std::string Built(const std::string& name) {
+  const char* build = std::getenv("TARVENNA_BUILD_DIR");
+  return std::string(build ? build : ".") + "/" + name;
+}
+
+}  // namespace
+
+Program::Program() : Program(Built("tarvenna"), {}) {}
+
+Program::Program(const std::string& path, const std::vector<std::string>& arguments) {
   char* dir = g_dir_make_tmp("tarvenna-program-XXXXXX", nullptr);
   dir_ = dir ? dir : "";
   g_free(dir);
-  stderr_path_ = dir_ + "/stderr";
-  const char* build = std::getenv("TARVENNA_BUILD_DIR");
-  const std::string program = std::string(build ? build : ".") + "/tarvenna";
+  std::vector<const char*> argv{path.c_str()};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-  g_subprocess_launcher_set_stderr_file_path(launcher, stderr_path_.c_str());
+  g_subprocess_launcher_set_stdout_file_path(launcher, (dir_ + "/stdout").c_str());
+  g_subprocess_launcher_set_stderr_file_path(launcher, (dir_ + "/stderr").c_str());
   GError* error = nullptr;
-  process_ = g_subprocess_launcher_spawn(launcher, &error, program.c_str(), nullptr);
+  process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
   g_object_unref(launcher);
   if (!process_) {
-    ADD_FAILURE() << "cannot start " << program << ": " << error->message;
+    ADD_FAILURE() << "cannot start " << path << ": " << error->message;
     g_error_free(error);
     return;
   }
@@ -36,10 +48,10 @@ Program::Program() {
 Program::~Program() {
   if (process_ && !ended_) {
     g_subprocess_force_exit(process_);
-    RunUntil([&] { return ended_; }, std::chrono::seconds(5));
+    EXPECT_TRUE(RunUntil([&] { return ended_; }, std::chrono::seconds(5))) << "the program outlived its end";
   }
   if (process_) g_object_unref(process_);
-  g_remove(stderr_path_.c_str());
+  for (const char* name : {"/stdout", "/stderr"}) g_remove((dir_ + name).c_str());
   g_rmdir(dir_.c_str());
 }
 
@@ -47,10 +59,13 @@ bool Program::ExitedWith(int status) const {
   return ended_ && g_subprocess_get_if_exited(process_) && g_subprocess_get_exit_status(process_) == status;
 }
 
-std::string Program::Stderr() const {
-  std::ifstream in(stderr_path_);
+std::string Program::Read(const std::string& name) const {
+  std::ifstream in(dir_ + name);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::string Program::Stdout() const { return Read("/stdout"); }
+std::string Program::Stderr() const { return Read("/stderr"); }
 
 std::vector<std::string> Program::Complaints() const {
   std::vector<std::string> found;

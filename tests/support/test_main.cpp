@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/failure.h"
+#include "base/failure.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   Gtk::Main::init_gtkmm_internals();
   // A failure that reaches the report without a recorder fails the test.
-  tarvenna::toolkit::SetFailureReport([](std::exception_ptr failure) {
-    ADD_FAILURE() << "failure reached the error report: " << tarvenna::toolkit::FailureText(failure);
+  tarvenna::base::SetFailureReport([](std::exception_ptr failure) {
+    ADD_FAILURE() << "failure reached the error report: " << tarvenna::base::FailureText(failure);
   });
   return RUN_ALL_TESTS();
 }

@@ -16,9 +16,9 @@
 #include <glibmm/spawn.h>
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/main_loop.h"
-#include "toolkit/failure.h"
 
 namespace tarvenna::testing::wayland {
 namespace {
@@ -81,7 +81,7 @@ Glib::RefPtr<Gdk::Pixbuf> OwnPicture(Gtk::Window& window) {
     bool done = false;
   } capture{GTK_WIDGET(window.gobj()), {}};
   auto painted = +[](GdkFrameClock*, gpointer data) {
-    toolkit::FromC([&] {
+    base::FromC([&] {
       auto* capture = static_cast<Capture*>(data);
       if (capture->done) return;
       const int width = gtk_widget_get_allocated_width(capture->window);

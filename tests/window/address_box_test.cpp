@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
+#include "tests/support/fake_window.h"
 #include "tests/support/main_loop.h"
 #include "toolkit/keys.h"
 #include "window/browser_window.h"
@@ -26,36 +28,15 @@ namespace tarvenna {
 namespace {
 
 using testing::FakeComponent;
-using testing::FakeFactory;
 using testing::RunUntil;
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-// A loaded window on a fake component, as its start-up left it, with the
-// start-up's own requests forgotten.
-struct FakeWindow {
-  FakeWindow() : window(window::BrowserWindow::Create(factory)) {
-    window.Load();
-    fake = factory.made.at(0);
-    fake->calls.clear();
-  }
-  ~FakeWindow() {
-    if (!window.get_visible()) {
-      delete &window;
-      return;
-    }
-    // A shown window goes once it is closed and GTK is done with it.
-    window.hide();
-    EXPECT_TRUE(RunUntil([] { return FakeComponent::live == 0; }));
-  }
-
+// A fake window, and how the tests of its address box reach the box.
+struct BoxWindow : testing::FakeWindow {
   toolkit::ComboBox& Box() { return window.Combo1(); }
 
-  Texts List() {
-    Texts list;
-    for (std::int16_t i = 0; i < Box().ListCount(); ++i) list.push_back(Box().List(i).raw());
-    return list;
-  }
+  Texts List() { return testing::ListOf(Box()); }
   void Fill(const Texts& list) {
     for (const std::string& entry : list) Box().AddItem(entry);
   }
@@ -103,16 +84,6 @@ struct FakeWindow {
     }
   }
 
-  // The button beside the text that drops the list down.
-  Gtk::Widget* DropDownButton() {
-    GtkWidget* found = nullptr;
-    FindToggleButton(GTK_WIDGET(Box().gobj()), &found);
-    return found ? Glib::wrap(found) : nullptr;
-  }
-  static void FindToggleButton(GtkWidget* widget, gpointer found) {
-    if (GTK_IS_TOGGLE_BUTTON(widget)) *static_cast<GtkWidget**>(found) = widget;
-    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindToggleButton, found);
-  }
   // The entries of the dropped-down list, as the user sees them.
   std::vector<Gtk::Widget*> DroppedDownEntries() {
     std::vector<Gtk::Widget*> entries;
@@ -124,13 +95,9 @@ struct FakeWindow {
     g_list_free(items);
     return entries;
   }
-
-  FakeFactory factory;
-  window::BrowserWindow& window;
-  FakeComponent* fake = nullptr;
 };
 
-class AddressBox : public ::testing::Test, public FakeWindow {};
+class AddressBox : public ::testing::Test, public BoxWindow {};
 
 // ---------------------------------------------------------------------------
 // Enter, case by case.
@@ -215,14 +182,14 @@ TEST_P(Enter, CompletesOpensAndRemembers) {
   const EnterCase& c = GetParam();
   for (int shift : {0, 1, 2, 4, 7}) {
     SCOPED_TRACE("modifier state " + std::to_string(shift));
-    FakeWindow box;
+    BoxWindow box;
     box.Fill(c.list);
     box.Box().SetText(c.box);
 
     box.window.Combo1_KeyDown(toolkit::kKeyEnter, static_cast<std::int16_t>(shift));
 
     EXPECT_EQ(box.Box().Text().raw(), c.box_after);
-    EXPECT_EQ(box.fake->calls, FakeWindow::Navigations({c.navigated}));
+    EXPECT_EQ(box.fake->calls, BoxWindow::Navigations({c.navigated}));
     EXPECT_EQ(box.List(), c.list_after);
   }
 }
@@ -253,7 +220,7 @@ TEST_F(AddressBox, EnterSearchesAndRemembersWhatTheBoxHoldsAfterOpening) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeWindow box;
+    BoxWindow box;
     box.Fill(c.list);
     box.fake->on_call = [&](const FakeComponent&, const std::string& call) {
       if (call.rfind("Navigate ", 0) == 0) box.Box().SetText("http://rewritten");
@@ -262,7 +229,7 @@ TEST_F(AddressBox, EnterSearchesAndRemembersWhatTheBoxHoldsAfterOpening) {
 
     box.window.Combo1_KeyDown(toolkit::kKeyEnter, 0);
 
-    EXPECT_EQ(box.fake->calls, FakeWindow::Navigations({"http://typed"}));
+    EXPECT_EQ(box.fake->calls, BoxWindow::Navigations({"http://typed"}));
     EXPECT_EQ(box.List(), c.list_after);
     EXPECT_EQ(box.Box().Text(), "http://rewritten");
   }
@@ -420,7 +387,7 @@ TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
   }));
   const Texts list = {"http://a", "http://b", "http://c"};
   Fill(list);
-  Gtk::Widget* arrow = DropDownButton();
+  Gtk::Widget* arrow = testing::DropDownButton(Box());
   ASSERT_TRUE(arrow);
 
   for (int time = 0; time < 2; ++time) {

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/address.h"
 #include "engine/home_page.h"
+#include "tests/support/escaped.h"
 #include "window/address_rules.h"
 
 namespace tarvenna {
 namespace {
+
+using testing::Escaped;
 
 struct Completion {
   std::string typed;
@@ -97,21 +99,6 @@ const Completion kCompletions[] = {
     {"\xE3\x80", "http://\xE3\x80"},
     {"http://a\xE3\x80", "http://a\xE3\x80"},
 };
-
-// Shows every byte, so a failing case with odd bytes can be told apart.
-std::string Escaped(const std::string& text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      shown += code;
-    }
-  }
-  return shown;
-}
 
 TEST(CompleteAddress, CompletesAsAUserMeansIt) {
   for (const Completion& c : kCompletions) {

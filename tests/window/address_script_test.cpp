@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <gdkmm/screen.h>
 #include <gtkmm/clipboard.h>
-#include <gtkmm/entry.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/address_box.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
@@ -29,6 +27,7 @@
 namespace tarvenna {
 namespace {
 
+using testing::ListOf;
 using testing::RunUntil;
 using Texts = std::vector<std::string>;
 
@@ -209,21 +208,10 @@ class PastedScript : public ScriptAddress, public ::testing::WithParamInterface<
  protected:
   // The user clicks into the box, selects what is there and pastes.
   void Paste(const std::string& text) {
-    ASSERT_TRUE(RunUntil([&] {
-      return window.is_active() && window.is_maximized() &&
-             window.get_allocated_width() == window.get_screen()->get_width();
-    })) << "the window never got the keyboard focus";
-    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
-    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+    testing::ClickIntoAddressBox(window);
     Gtk::Clipboard::get()->set_text(text);
-    testing::PressKey("ctrl+a");
     testing::PressKey("ctrl+v");
     ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == text; })) << window.Combo1().Text();
-  }
-  Texts List() {
-    Texts list;
-    for (std::int16_t i = 0; i < window.Combo1().ListCount(); ++i) list.push_back(window.Combo1().List(i).raw());
-    return list;
   }
 };
 
@@ -257,14 +245,14 @@ TEST_P(PastedScript, NeitherEnterNorGoRunsIt) {
     g_signal_handler_disconnect(View(), handler);
     // The box showed what was remembered until the error page's address
     // replaced it.
-    EXPECT_EQ(List(), Texts{"http://" + Pasted()});
+    EXPECT_EQ(ListOf(window.Combo1()), Texts{"http://" + Pasted()});
   } else {
     int clicks = 0;
     window.Command6().signal_clicked().connect([&] { ++clicks; });  // after the window's own handler
     testing::ClickAt(testing::OnScreen(window.Command6()));
     ASSERT_TRUE(RunUntil([&] { return clicks == 1; }));
     EXPECT_EQ(window.Combo1().Text(), Pasted());
-    EXPECT_EQ(List(), Texts{});
+    EXPECT_EQ(ListOf(window.Combo1()), Texts{});
   }
   begins.disconnect();
   const std::string shown_address = window.WebBrowser1().LocationURL();

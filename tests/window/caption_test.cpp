@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
+#include "tests/support/escaped.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
@@ -23,6 +23,7 @@
 namespace tarvenna {
 namespace {
 
+using testing::Escaped;
 using testing::RunUntil;
 using window::BrowserWindow;
 
@@ -84,20 +85,6 @@ const Name kNames[] = {
     // Both.
     {RLO "a\x01" "b\x07", FSI RLO "ab" PDF PDI " - Tarvenna"},
 };
-
-std::string Escaped(const std::string& text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      shown += code;
-    }
-  }
-  return shown;
-}
 
 // Whether " - Tarvenna" at the end of the caption reads as itself where it
 // is laid out left to right, as the window's Chinese texts are: each of its

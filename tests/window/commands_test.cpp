@@ -4,37 +4,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/address_box.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
+#include "tests/support/fake_window.h"
 #include "toolkit/picture_button.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
 namespace {
 
-using testing::FakeComponent;
-using testing::FakeFactory;
 using testing::FailureRecorder;
+using testing::ListOf;
 using Texts = std::vector<std::string>;
 
 // A loaded window on a fake component, as its start-up left it, with the
 // start-up's own requests forgotten and a caption of an earlier page.
-class Commands : public ::testing::Test {
+class Commands : public ::testing::Test, protected testing::FakeWindow {
  protected:
-  Commands() : window(window::BrowserWindow::Create(factory)) {
-    window.Load();
-    fake = factory.made.at(0);
+  Commands() {
     fake->location_name = "旧页";
     window.UpdateCaption();
     fake->location_name = "新页";
     fake->calls.clear();
   }
-  ~Commands() override { delete &window; }
 
   toolkit::PictureButton& Button(int number) {
     switch (number) {
@@ -46,15 +43,6 @@ class Commands : public ::testing::Test {
       default: return window.Command6();
     }
   }
-  Texts List() {
-    Texts list;
-    for (std::int16_t i = 0; i < window.Combo1().ListCount(); ++i) list.push_back(window.Combo1().List(i).raw());
-    return list;
-  }
-
-  FakeFactory factory;
-  window::BrowserWindow& window;
-  FakeComponent* fake = nullptr;
 };
 
 // Back, Forward, Refresh and Stop: a failing step is ignored, the next step
@@ -101,7 +89,7 @@ TEST_P(Guarded, IgnoresAFailingStep) {
   EXPECT_EQ(failures.texts, Texts{});
   // Nothing else of the window changes.
   EXPECT_EQ(window.Combo1().Text(), "example.org");
-  EXPECT_EQ(List(), Texts{"http://a"});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{"http://a"});
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
 }
 
@@ -140,7 +128,7 @@ TEST_P(Unguarded, FailureReachesTheErrorReport) {
   EXPECT_EQ(fake->calls, calls);
   EXPECT_EQ(window.get_title(), "旧页 - Tarvenna");
   EXPECT_EQ(window.Combo1().Text(), "example.org");
-  EXPECT_EQ(List(), Texts{});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Unguarded, ::testing::ValuesIn(kUnguardedCases),
@@ -168,7 +156,7 @@ TEST_F(Commands, GoSendsTheTextUnchanged) {
     Button(6).clicked();
     EXPECT_EQ(fake->calls, (Texts{"Navigate " + text, "Navigate " + text}));
     EXPECT_EQ(window.Combo1().Text(), text);
-    EXPECT_EQ(List(), (Texts{"http://a", "http://127.0.0.1:8080/x"}));
+    EXPECT_EQ(ListOf(window.Combo1()), (Texts{"http://a", "http://127.0.0.1:8080/x"}));
   }
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include <glib-object.h>
-#include <gdkmm/screen.h>
 #include <gtkmm/entry.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
@@ -42,7 +42,8 @@ class FeedbackEngine : public ::testing::Test {
     gpointer page = window.WebBrowser1().Widget().gobj();
     g_object_add_weak_pointer(G_OBJECT(page), &page);
     window.hide();
-    RunUntil([&] { return page == nullptr; }, std::chrono::seconds(5));
+    EXPECT_TRUE(RunUntil([&] { return page == nullptr; }, std::chrono::seconds(5)))
+        << "the closed window's page stayed";
     if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
   }
 
@@ -114,18 +115,6 @@ class TypingOverTitles : public FeedbackEngine {
     return ::testing::AssertionFailure() << "only " << titles << " title changes of " << until;
   }
 
-  // The user clicks into the box and selects what is there, so that what
-  // is typed next replaces it.
-  void ClickIntoTheBox() {
-    ASSERT_TRUE(RunUntil([&] {
-      return window.is_active() && window.is_maximized() &&
-             window.get_allocated_width() == window.get_screen()->get_width();
-    })) << "the window never got the keyboard focus";
-    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
-    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
-    testing::PressKey("ctrl+a");
-  }
-
   // The keys reach the box in the order typed, title changes in between.
   // Each half is waited for in the box before the titles are counted: under
   // an input method (GTK's X one is the default for Chinese) the keys land
@@ -144,7 +133,7 @@ class TypingOverTitles : public FeedbackEngine {
 };
 
 TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
-  ClickIntoTheBox();
+  testing::ClickIntoAddressBox(window);
   const std::string typed = server.Url("/typed");
   TypeInTwoGoes(typed);
   EXPECT_EQ(window.Combo1().Text().raw(), typed);
@@ -165,7 +154,7 @@ TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
 // What the user left half typed is the page's again once the focus has
 // moved on.
 TEST_F(TypingOverTitles, WithTheFocusElsewhereTheBoxFollowsThePageAgain) {
-  ClickIntoTheBox();
+  testing::ClickIntoAddressBox(window);
   TypeInTwoGoes("half typed");
   EXPECT_EQ(window.Combo1().Text().raw(), "half typed");
 

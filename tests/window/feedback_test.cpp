@@ -18,14 +18,13 @@
 
 #include "tests/support/desktop_tools.h"
 #include "tests/support/fake_component.h"
+#include "tests/support/fake_window.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
 namespace {
 
-using testing::FakeComponent;
-using testing::FakeFactory;
 using testing::RunUntil;
 
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
@@ -37,21 +36,10 @@ struct Bar {
 };
 
 // A loaded window on a fake component, as the window's start-up left it.
-class Feedback : public ::testing::Test {
+class Feedback : public ::testing::Test, protected testing::FakeWindow {
  protected:
-  Feedback() : window(window::BrowserWindow::Create(factory)) {
-    window.Load();
-    fake = factory.made.at(0);
-    fake->calls.clear();
-  }
-  ~Feedback() override { delete &window; }
-
   // The share a bar of that scale shows.
   static double ShareOf(Bar bar) { return bar.max > 0 ? static_cast<double>(bar.value) / bar.max : 0.0; }
-
-  FakeFactory factory;
-  window::BrowserWindow& window;
-  FakeComponent* fake = nullptr;
 };
 
 struct ProgressCase {
@@ -255,11 +243,9 @@ constexpr const char* kPageAddress = "http://127.0.0.1:8/page";
 
 // A shown window on a fake component, the keyboard focus in its address
 // box, which remembers one address.
-class TypingInTheBox : public ::testing::Test {
+class TypingInTheBox : public ::testing::Test, public testing::FakeWindow {
  public:
   void SetUp() override {
-    window.Load();
-    fake = factory.made.at(0);
     window.Combo1().AddItem("http://127.0.0.1:8/remembered");
     window.Show();
     ASSERT_TRUE(RunUntil([&] { return window.is_active() && window.get_window()->is_viewable(); }))
@@ -268,11 +254,6 @@ class TypingInTheBox : public ::testing::Test {
     fake->location_url = kPageAddress;
     fake->calls.clear();
   }
-  ~TypingInTheBox() override {
-    window.hide();
-    EXPECT_TRUE(RunUntil([] { return FakeComponent::live == 0; }));
-  }
-
   std::string Text() { return window.Combo1().Text().raw(); }
   // Types with real keys and waits until the box has taken them in.
   void Type(const std::string& text) {
@@ -289,10 +270,6 @@ class TypingInTheBox : public ::testing::Test {
     testing::ClickAt(testing::OnScreen(widget));
     ASSERT_TRUE(RunUntil([&] { return window.get_focus() == &widget; }));
   }
-
-  FakeFactory factory;
-  window::BrowserWindow& window = window::BrowserWindow::Create(factory);
-  FakeComponent* fake = nullptr;
 };
 
 struct TypingCase {

@@ -18,6 +18,8 @@
 #include <gtkmm/settings.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/address_box.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "window/browser_window.h"
@@ -207,21 +209,6 @@ Gdk::Rectangle OpaqueBounds(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
   return Gdk::Rectangle(left, top, right - left + 1, bottom - top + 1);
 }
 
-// The toggle button inside a combo box, found among its internal children.
-Gtk::Widget* DropDownButton(Gtk::Widget& combo) {
-  struct Search {
-    GtkWidget* found = nullptr;
-    static void Visit(GtkWidget* widget, gpointer self) {
-      auto* search = static_cast<Search*>(self);
-      if (search->found) return;
-      if (GTK_IS_TOGGLE_BUTTON(widget)) search->found = widget;
-      else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), Visit, self);
-    }
-  } search;
-  gtk_container_forall(GTK_CONTAINER(combo.gobj()), Search::Visit, &search);
-  return search.found ? Glib::wrap(search.found) : nullptr;
-}
-
 // Pixels of a rectangle of the shot drawn in ink (text, arrows) rather
 // than in the light faces and grey borders of the theme.
 int DarkPixels(const Shot& shot, int x, int y, int width, int height) {
@@ -273,7 +260,7 @@ TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
 
   // The address box's drop-down button shows its arrow, the one sign that
   // the box keeps a list.
-  Gtk::Widget* drop_down = DropDownButton(window.Combo1());
+  Gtk::Widget* drop_down = testing::DropDownButton(window.Combo1());
   ASSERT_NE(drop_down, nullptr);
   int x = 0, y = 0;
   ASSERT_TRUE(drop_down->translate_coordinates(window, 0, 0, x, y));
@@ -528,19 +515,6 @@ std::string FocusedControl(BrowserWindow& window) {
   return std::string("an unknown ") + G_OBJECT_TYPE_NAME(focus->gobj());
 }
 
-// A key pressed on the display's keyboard, as a user presses it.
-void PressKey(const std::string& key) {
-  const std::string command = "xdotool key --clearmodifiers " + key;
-  gint status = 0;
-  GError* error = nullptr;
-  if (!g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, &error)) {
-    ADD_FAILURE() << command << ": " << error->message;
-    g_error_free(error);
-    return;
-  }
-  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
-}
-
 TEST_F(WindowLayout, TabKeyVisitsTheControlsInTheirOrder) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return window.is_active(); })) << "the window never got the keyboard";
@@ -564,7 +538,7 @@ TEST_F(WindowLayout, TabKeyVisitsTheControlsInTheirOrder) {
     std::vector<std::string> visited;
     for (std::size_t i = 0; i < walk.visits.size(); ++i) {
       const std::string before = FocusedControl(window);
-      PressKey(walk.key);
+      testing::PressKey(walk.key);
       RunUntil([&] { return FocusedControl(window) != before; }, 5s);
       visited.push_back(FocusedControl(window));
     }

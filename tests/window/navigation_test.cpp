@@ -3,18 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <gdkmm/screen.h>
 #include <glib-object.h>
 #include <gtkmm/entry.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/http_server.h"
@@ -24,6 +23,7 @@
 namespace tarvenna {
 namespace {
 
+using testing::ListOf;
 using testing::RunUntil;
 using Texts = std::vector<std::string>;
 using namespace std::chrono_literals;
@@ -62,23 +62,6 @@ class Navigation : public ::testing::Test {
     return shown;
   }
 
-  // The user clicks into the address box and selects all its text, so
-  // that what is typed next replaces it.
-  void FocusTheBox() {
-    ASSERT_TRUE(RunUntil([&] {
-      return window.is_active() && window.is_maximized() &&
-             window.get_allocated_width() == window.get_screen()->get_width();
-    })) << "the window never got the keyboard focus";
-    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
-    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
-    testing::PressKey("ctrl+a");
-  }
-
-  Texts List() {
-    Texts list;
-    for (std::int16_t i = 0; i < window.Combo1().ListCount(); ++i) list.push_back(window.Combo1().List(i).raw());
-    return list;
-  }
   int Requested(const std::string& path) {
     return static_cast<int>(std::count(server.Requests().begin(), server.Requests().end(), path));
   }
@@ -99,7 +82,7 @@ class Navigation : public ::testing::Test {
 class TypeAndEnter : public Navigation, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TypeAndEnter, LoadsTheCompletedAddressAndRemembersIt) {
-  FocusTheBox();
+  testing::ClickIntoAddressBox(window);
   const std::string typed = server.HostPort("/a");
   testing::TypeText(typed);
   ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == typed; })) << window.Combo1().Text();
@@ -110,7 +93,7 @@ TEST_P(TypeAndEnter, LoadsTheCompletedAddressAndRemembersIt) {
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
   // Go, had it been pressed too, would say so only a moment later.
   testing::RunFor(600ms);
-  EXPECT_EQ(List(), Texts{server.Url("/a")});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{server.Url("/a")});
   EXPECT_EQ(Requested("/a"), 1);
   EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
 }
@@ -141,7 +124,7 @@ TEST_F(Navigation, BackAndForwardBetweenTwoPages) {
   window.Command2().clicked();
   ASSERT_TRUE(Shows("页面B", server.Url("/b")));
   // Only Enter remembers addresses.
-  EXPECT_EQ(List(), Texts{});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 }
 
 // The engine refuses to go where there is nothing; the window shows no sign
@@ -240,13 +223,13 @@ TEST_F(Navigation, HomeReturnsToTheHomePage) {
 TEST_F(Navigation, GoLoadsABareHost) {
   Go(server.HostPort("/a"));
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
-  EXPECT_EQ(List(), Texts{});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 }
 
 TEST_F(Navigation, GoLoadsAnAddressWithBlanksAround) {
   Go(" \t" + server.Url("/a") + "\u3000 ");
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
-  EXPECT_EQ(List(), Texts{});
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 }
 
 }  // namespace

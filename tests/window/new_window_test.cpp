@@ -33,15 +33,10 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Not;
+using testing::BrowserWindows;
 using testing::RunUntil;
+using testing::Shows;
 using window::BrowserWindow;
-
-std::vector<BrowserWindow*> BrowserWindows() {
-  std::vector<BrowserWindow*> windows;
-  for (Gtk::Window* top : Gtk::Window::list_toplevels())
-    if (auto* window = dynamic_cast<BrowserWindow*>(top)) windows.push_back(window);
-  return windows;
-}
 
 // The two ways a page asks for a window. Each page covers itself whole
 // with what opens the next one, so a click anywhere on it does.
@@ -130,13 +125,11 @@ class Windows : public ::testing::Test {
   }
   ~Windows() override {
     for (BrowserWindow* window : BrowserWindows()) window->hide();  // each frees itself
-    RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5)))
+        << BrowserWindows().size() << " windows stayed";
   }
 
   std::string Url(const std::string& prefix, int n) const { return server.Url(prefix + std::to_string(n)); }
-  static bool Shows(BrowserWindow& window, const std::string& caption) {
-    return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
-  }
   // The window shows its page: the page's colour in the middle of it, and
   // the progress bar's window stacked above the page's, as in the first
   // window, though a new window's page comes into sight later than the bar.
@@ -208,7 +201,6 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
   EXPECT_EQ(second->ProgressBar1().Fraction(), 1.0);
-  EXPECT_TRUE(second->WebBrowser1().RegisterAsBrowser());
   EXPECT_EQ(BrowserWindows().size(), 2u);
   EXPECT_EQ(Requested("/home"), 1);
   EXPECT_THAT(loads.Started(second->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
@@ -419,7 +411,6 @@ TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
   EXPECT_EQ(BrowserWindows().size(), 2u);
   EXPECT_EQ(second->Combo1().Text(), server.Url("/plain2"));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
-  EXPECT_TRUE(second->WebBrowser1().RegisterAsBrowser());
   EXPECT_EQ(loads.Committed(second->WebBrowser1().Widget()), std::vector<std::string>{server.Url("/plain2")});
   EXPECT_EQ(Requested("/plain2"), 1);
   EXPECT_EQ(Requested("/home"), 1);

@@ -12,12 +12,12 @@
 
 #include <gdkmm/window.h>
 
+#include "base/failure.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
-#include "toolkit/failure.h"
 #include "window/browser_window.h"
 
 // After every gtkmm header: Xlib defines names that clash with them.
@@ -171,7 +171,7 @@ TEST(WindowStartup, FailingHomePageReachesTheErrorReportAndTheWindowIsNotShown) 
   factory.failing = {"GoHome"};
   FailureRecorder recorder;
   BrowserWindow& window = BrowserWindow::Create(factory);
-  toolkit::FromC([&] { window.Show(); });
+  base::FromC([&] { window.Show(); });
   EXPECT_EQ(recorder.texts, std::vector<std::string>{"GoHome failed"});
   EXPECT_FALSE(window.get_visible());
   EXPECT_FALSE(window.get_mapped());

@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-namespace tarvenna::toolkit {
+namespace tarvenna::base {
 
 using FailureReport = std::function<void(std::exception_ptr)>;
 
@@ -40,4 +40,4 @@ void FromC(F&& body) noexcept {
   }
 }
 
-}  // namespace tarvenna::toolkit
+}  // namespace tarvenna::base

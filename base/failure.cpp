@@ -1,4 +1,4 @@
-#include "toolkit/failure.h"
+#include "base/failure.h"
 
 #include <glibmm/exception.h>
 #include <glibmm/exceptionhandler.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarvenna::toolkit {
+namespace tarvenna::base {
 namespace {
 
 // Until the program installs its dialog, a failure still must not pass
@@ -78,4 +78,4 @@ const char* FailureText(std::exception_ptr failure) noexcept {
   return text.c_str();
 }
 
-}  // namespace tarvenna::toolkit
+}  // namespace tarvenna::base
