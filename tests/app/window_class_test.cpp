@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,9 +41,12 @@ TEST(WindowClass, NamesTheLauncherEntry) {
   // WM_CLASS(STRING) = "instance", "class"
   const std::string property = testing::RunTool({"xprop", "-id", id, "WM_CLASS"});
   std::vector<std::string> names;
-  const std::regex quoted("\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(property.begin(), property.end(), quoted); it != std::sregex_iterator(); ++it)
-    names.push_back((*it)[1]);
+  for (auto open = property.find('"'); open != std::string::npos; open = property.find('"', open)) {
+    const auto close = property.find('"', open + 1);
+    if (close == std::string::npos) break;
+    names.push_back(property.substr(open + 1, close - open - 1));
+    open = close + 1;
+  }
   ASSERT_EQ(names.size(), 2u) << property;
   EXPECT_EQ(names[0], kEntryName);
   EXPECT_EQ(names[1], "Tarvenna");
