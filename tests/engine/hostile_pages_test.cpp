@@ -165,8 +165,11 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
   constexpr int kCalls = 50;
 #endif
   server.TitledPage("/opened", "弹出");
-  server.Page("/loop", Page("循环", "<div onclick=\"for (let i = 0; i < " + std::to_string(kCalls) +
-                                        "; ++i) window.open('/opened')\" style='" + kCover + "'>点击</div>"));
+  // The page keeps count of the windows it got: window.open gives nothing
+  // for a window the browser did not open.
+  server.Page("/loop", Page("循环", "<div onclick=\"let got = 0; for (let i = 0; i < " + std::to_string(kCalls) +
+                                        "; ++i) if (window.open('/opened')) ++got; window.got = got\" style='" +
+                                        kCover + "'>点击</div>"));
   window.WebBrowser1().Navigate(server.Url("/loop"));
   ASSERT_TRUE(RunUntil([&] { return Shows(window, "循环 - Tarvenna"); }));
 
@@ -189,21 +192,23 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
                    &ended);
 
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
-  // Windows come one by one; the loop is over once every call has its
-  // window, or once no more come for a while (an engine that stops such a
-  // loop early). On a busy machine one window can take a second or more.
-  const std::size_t all = kCalls + 1;
-  std::size_t seen = 1;
-  auto last_change = std::chrono::steady_clock::now();
-  RunUntil([&] {
-    const std::size_t now = testing::BrowserWindows().size();
-    if (now != seen) seen = now, last_change = std::chrono::steady_clock::now();
-    return seen == all || (seen > 1 && std::chrono::steady_clock::now() - last_change > 5s);
-  }, 60s);
+  // The engine opens each window before window.open returns, so once the
+  // page tells how many it got, every one of them is there. Until the loop
+  // is over the page answers nothing. Its web process may be ended for the
+  // memory the pages take before it can tell; the windows opened till then
+  // are all there are.
+  std::optional<std::string> got;
+  ASSERT_TRUE(RunUntil([&] {
+    got = testing::Evaluate(testing::ViewOf(window), "String(window.got ?? '')");
+    return (got && !got->empty()) || ended == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  }, 60s)) << "the page never told how many windows it got";
   std::vector<BrowserWindow*> opened;
   for (BrowserWindow* w : testing::BrowserWindows())
     if (w != &window) opened.push_back(w);
   ASSERT_GE(opened.size(), 1u);
+  if (got && !got->empty()) {
+    EXPECT_EQ(std::to_string(opened.size()), *got) << "windows the page got";
+  }
 
   // Each shows its page; unless on a small machine the pages together took
   // more memory than the engine allows one process, and it ended that
