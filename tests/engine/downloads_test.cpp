@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/file_chooser.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
@@ -25,16 +26,6 @@ namespace fs = std::filesystem;
 using testing::RunUntil;
 
 constexpr char kPayload[] = "PK\x03\x04 not really a zip, but not a page either";
-
-GtkWidget* OpenChooser() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-      found = GTK_WIDGET(w->data);
-  g_list_free(windows);
-  return found;
-}
 
 // Every regular file under dir.
 std::vector<fs::path> FilesUnder(const fs::path& dir) {
@@ -80,10 +71,10 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
   ASSERT_TRUE(RunUntil([&] { return window.get_title() == "Home - Tarvenna"; }));
   window.WebBrowser1().Navigate(server.Url("/file"));
 
-  ASSERT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "no file chooser was shown";
-  GtkWidget* chooser = OpenChooser();
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
+  GtkWidget* chooser = testing::OpenChooser();
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), GTK_WINDOW(window.gobj()));
-  testing::RunFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
   // Nothing is written while the user is still choosing.
   EXPECT_EQ(FilesUnder(chosen_dir).size(), 0u);
   EXPECT_EQ(FilesUnder(data), files_before);
@@ -103,7 +94,7 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
     testing::RunFor(std::chrono::milliseconds(500));
   }
-  EXPECT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+  EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
   std::vector<fs::path> expected;
   if (c.accept) expected.push_back(target);
   EXPECT_EQ(FilesUnder(chosen_dir), expected);
@@ -126,11 +117,12 @@ INSTANTIATE_TEST_SUITE_P(Responses, Downloads,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // GTK's chooser cancelled while it still reads its folder warns later from
-// the reading it left behind (with a person's quick Cancel too): it is
-// given time to read first, as above.
+// the reading it left behind (with a person's quick Cancel too): it reads
+// first, as above.
 void CancelChooser() {
-  testing::RunFor(std::chrono::milliseconds(300));
-  gtk_dialog_response(GTK_DIALOG(OpenChooser()), GTK_RESPONSE_CANCEL);
+  GtkWidget* chooser = testing::OpenChooser();
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
 }
 
 // Counts every file chooser that comes on screen.
@@ -193,21 +185,21 @@ TEST(DownloadQuestions, AtMostOnePerPageWithoutAClick) {
   ASSERT_TRUE(RunUntil([&] { return files_asked == 10 && testing::Shows(window, "Frames - Tarvenna"); }))
       << files_asked << " of the frames' files asked for";
   EXPECT_TRUE(RunUntil([&] { return cancelled == 9; })) << cancelled << " of nine cancelled";
-  ASSERT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "no question at all";
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no question at all";
   EXPECT_EQ(shown.count, 1);
   CancelChooser();
-  ASSERT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
 
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
-  EXPECT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "the user's own click asked nothing";
+  EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "the user's own click asked nothing";
   EXPECT_EQ(files_asked, 11);
   EXPECT_EQ(shown.count, 2);
   CancelChooser();
-  ASSERT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
 
   // And so may a file the user goes to, the page staying as it is.
   window.WebBrowser1().Navigate(server.Url("/file?typed"));
-  EXPECT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "the address the user gave asked nothing";
+  EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "the address the user gave asked nothing";
   EXPECT_EQ(shown.count, 3);
   CancelChooser();
   EXPECT_TRUE(testing::CloseAll());

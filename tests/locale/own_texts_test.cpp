@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/file_chooser.h"
 #include "tests/support/browsing.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
@@ -21,16 +22,6 @@ namespace tarvenna {
 namespace {
 
 using testing::RunUntil;
-
-GtkWidget* OpenChooser() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-      found = GTK_WIDGET(w->data);
-  g_list_free(windows);
-  return found;
-}
 
 std::string ButtonLabel(GtkWidget* dialog, int response) {
   GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
@@ -72,13 +63,15 @@ TEST(OwnTexts, AreTheSameInEveryLanguage) {
       << window.StatusBar1().Text();
 
   window.WebBrowser1().Navigate(server.Url("/file"));
-  ASSERT_TRUE(RunUntil([] { return OpenChooser() != nullptr; })) << "no save chooser";
-  GtkWidget* chooser = OpenChooser();
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no save chooser";
+  GtkWidget* chooser = testing::OpenChooser();
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "保存文件");
   EXPECT_EQ(ButtonLabel(chooser, GTK_RESPONSE_ACCEPT), "保存(_S)");
   EXPECT_EQ(ButtonLabel(chooser, GTK_RESPONSE_CANCEL), "取消(_C)");
+  // Closed once it has read its folder: closed sooner, GTK warns later.
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-  EXPECT_TRUE(RunUntil([] { return OpenChooser() == nullptr; }));
+  EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
   EXPECT_TRUE(testing::CloseAll());
 }
 
