@@ -12,13 +12,80 @@
 namespace tarvenna::engine {
 namespace {
 
+constexpr const char* kDialogKey = "tarvenna-chooser-dialog";
+
+// The chooser's list of files, which gets its model once the folder is read.
+GtkTreeView* FileList(GtkWidget* widget) {
+  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkTreeView* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c && !found; c = c->next) found = FileList(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+bool StillReading(GtkNativeDialog* chooser) {
+  auto* dialog = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(chooser), kDialogKey));
+  GtkTreeView* list = dialog ? FileList(dialog) : nullptr;
+  return list && !gtk_tree_view_get_model(list);
+}
+
+// GTK's chooser, closed while it still reads its folder (a quick Cancel),
+// reads on into the list it has already torn down, and warns. So it goes
+// once the reading is done, or a few seconds on at most.
+void LetGoOnceRead(GtkNativeDialog* chooser) {
+  if (!StillReading(chooser)) {
+    g_object_unref(chooser);
+    return;
+  }
+  g_object_set_data_full(G_OBJECT(chooser), "tarvenna-chooser-ticks", new int(0),
+                         [](gpointer t) { delete static_cast<int*>(t); });
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 100,
+      [](gpointer data) -> gboolean {
+        auto* chooser = static_cast<GtkNativeDialog*>(data);
+        auto* ticks = static_cast<int*>(g_object_get_data(G_OBJECT(chooser), "tarvenna-chooser-ticks"));
+        if (StillReading(chooser) && ++*ticks < 50) return G_SOURCE_CONTINUE;
+        return G_SOURCE_REMOVE;
+      },
+      chooser, g_object_unref);
+}
+
+// The dialog GTK shows for the chooser: the newest one for that window.
+void RememberDialog(GtkNativeDialog* chooser, GtkWindow* parent) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == parent)
+      g_object_set_data(G_OBJECT(chooser), kDialogKey, w->data);
+  g_list_free(windows);
+}
+
+// The chooser puts the saved file on the desktop's recent list once it has
+// looked the file up, so some time after the answer: it comes off again as
+// soon as it is there.
+void TakeOffRecentList(GtkRecentManager* recent, gpointer uri) {
+  if (!gtk_recent_manager_has_item(recent, static_cast<const char*>(uri))) return;
+  gtk_recent_manager_remove_item(recent, static_cast<const char*>(uri), nullptr);
+  // Frees uri.
+  g_signal_handlers_disconnect_matched(recent, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, uri);
+}
+
+void KeepOffRecentList(const char* uri) {
+  GtkRecentManager* recent = gtk_recent_manager_get_default();
+  gpointer kept = g_strdup(uri);
+  g_signal_connect_data(recent, "changed", G_CALLBACK(TakeOffRecentList), kept,
+                        [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_DEFAULT);
+  TakeOffRecentList(recent, kept);
+}
+
 void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   auto* download = static_cast<WebKitDownload*>(data);
   base::FromC([&] {
     char* uri = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser)) : nullptr;
     if (uri) {
-      // The chooser has just put it on the recent list.
-      gtk_recent_manager_remove_item(gtk_recent_manager_get_default(), uri, nullptr);
+      KeepOffRecentList(uri);
       webkit_download_set_destination(download, uri);
       g_free(uri);
     } else {
@@ -26,7 +93,7 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
     }
   });
   g_object_unref(download);
-  g_object_unref(chooser);
+  LetGoOnceRead(chooser);
 }
 
 gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpointer) {
@@ -51,6 +118,7 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    if (parent) RememberDialog(GTK_NATIVE_DIALOG(chooser), parent);
   });
   // Answered later: the download waits for a destination or a cancel.
   return TRUE;
