@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <glibmm/main.h>
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
@@ -14,12 +13,14 @@
 #include "engine/fullscreen_notice.h"
 #include "engine/link_clicks.h"
 #include "engine/messages.h"
+#include "engine/new_window_request.h"
 #include "engine/page_paint.h"
 #include "engine/permissions.h"
 #include "engine/print_requests.h"
 #include "engine/save_questions.h"
 #include "engine/script_dialogs.h"
 #include "engine/tab_out.h"
+#include "engine/title_wait.h"
 #include "engine/webkit_engine.h"
 
 namespace tarvenna::engine {
@@ -28,30 +29,11 @@ namespace tarvenna::engine {
 // WebKit accepts as the browser of a requested window.
 class ViewObject final : public AutomationObject {
  public:
-  ViewObject(WebKitWebView* view, WebKitComponent* component) : view(view), component(component) {}
+  explicit ViewObject(WebKitWebView* view) : view(view) {}
   WebKitWebView* const view;
-  WebKitComponent* component;  // cleared when the component goes
 };
 
 namespace {
-
-// document.title, asked in a world of our own so that page scripts cannot
-// change the answer.
-constexpr const char* kBarrierScript = "document.title";
-constexpr const char* kBarrierWorld = "tarvenna";
-// Each barrier is one round trip to the web process; a title that still
-// differs after this many is taken as it stands.
-constexpr unsigned kMaxBarriers = 3;
-// A web process answers a barrier within a millisecond or two, and within
-// eighty with eight browsers loading side by side on a busy machine. While
-// a script of the page runs it answers nothing, and a page that loops
-// never does: the load is complete with what is known by then.
-constexpr unsigned kBarrierBoundMs = 200;
-
-struct BarrierCall {
-  std::weak_ptr<ViewObject> owner;
-  unsigned barrier;
-};
 
 std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 
@@ -84,9 +66,6 @@ struct WebKitComponent::Trampolines {
   static void Progress(GObject*, GParamSpec*, gpointer self) {
     base::FromC([&] { Of(self)->ProgressNotified(); });
   }
-  static void ReadyToShow(WebKitWebView*, gpointer self) {
-    base::FromC([&] { Of(self)->RevealPage(); });
-  }
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
@@ -95,44 +74,18 @@ struct WebKitComponent::Trampolines {
     base::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
     return view;
   }
-  static void Barrier(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<BarrierCall> call(static_cast<BarrierCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    std::string title;
-    bool have_title = false;
-    if (value) {
-      if (jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        title = OrEmpty(text);
-        g_free(text);
-        have_title = true;
-      }
-      g_object_unref(value);
-    }
-    if (error) g_error_free(error);
-    // Cancelled or not: only a living component is told.
-    auto owner = call->owner.lock();
-    if (!owner || !owner->component) return;
-    base::FromC([&] { owner->component->BarrierPassed(call->barrier, have_title ? &title : nullptr); });
-  }
 };
 
-WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
-    : engine_(engine),
-      view_(nullptr),
-      widget_(nullptr),
-      cancellable_(g_cancellable_new()),
-      awaiting_handover_(related != nullptr) {
-  // A related view shares the settings of the view it belongs to.
-  GtkWidget* view = related ? webkit_web_view_new_with_related_view(related)
+WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request)
+    : engine_(engine), view_(nullptr), widget_(nullptr), request_(request) {
+  GtkWidget* view = request ? GTK_WIDGET(request->MakeView(*this))
                             : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
                                                       "settings", engine.ViewSettings(), nullptr));
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
   widget_ = Glib::wrap(GTK_WIDGET(view_));
-  object_ = std::make_shared<ViewObject>(view_, this);
+  object_ = std::make_shared<ViewObject>(view_);
   watch_ = std::make_unique<CommandWatch>(view_);
+  title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(Trampolines::LoadChanged), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
@@ -140,11 +93,6 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
   PaintPagesWhole(view_, engine.HardwareAcceleration());
-  if (related) {
-    page_held_back_ = true;
-    gtk_widget_set_no_show_all(view, TRUE);
-    g_signal_connect(view_, "ready-to-show", G_CALLBACK(Trampolines::ReadyToShow), this);
-  }
   OfferUnshownResponses(view_);
   LimitSaveQuestions(view_);
   ShowErrorPages(view_);
@@ -157,12 +105,9 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, WebKitWebView* related)
 }
 
 WebKitComponent::~WebKitComponent() {
-  object_->component = nullptr;
-  engine_.Forget(this);
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
+  if (request_) request_->Forget(*this);
+  title_wait_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
-  barrier_bound_.disconnect();
   watch_.reset();
   // Closing the window closes its page too.
   gtk_widget_destroy(GTK_WIDGET(view_));
@@ -194,8 +139,8 @@ void WebKitComponent::Stop() {
 }
 
 void WebKitComponent::GoHome() {
-  if (awaiting_handover_) {
-    home_deferred_ = true;
+  if (request_) {
+    request_->HoldHomeBack(*this);
     return;
   }
   UserNavigates();
@@ -231,28 +176,11 @@ std::string WebKitComponent::LocationURL() const { return OrEmpty(webkit_web_vie
 
 std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 
-void WebKitComponent::EndHandover(bool accepted) {
-  if (!awaiting_handover_) return;
-  awaiting_handover_ = false;
-  const bool go_home = home_deferred_ && !accepted;
-  home_deferred_ = false;
-  if (!accepted) RevealPage();
-  if (go_home) GoHome();
-}
-
-void WebKitComponent::RevealPage() {
-  if (!page_held_back_) return;
-  page_held_back_ = false;
-  GtkWidget* view = GTK_WIDGET(view_);
-  gtk_widget_set_no_show_all(view, FALSE);
-  gtk_widget_show(view);
-}
-
 // WebKit reports a load interrupted by a newer one (or by Stop) finished
 // before the newer one starts; a page's DownloadComplete that is still
 // waiting for its title must come out now, before the next DownloadBegin.
 void WebKitComponent::LoadStarted() {
-  if (complete_pending_) Settle();
+  if (title_wait_->Waiting()) Settle();
   committed_ = false;
   title_raised_ = false;
   last_percent_ = -1;
@@ -263,71 +191,24 @@ void WebKitComponent::LoadStarted() {
 }
 
 void WebKitComponent::LoadCommitted() {
-  // WebKit says a new window is ready before its page arrives; a page
-  // that arrives without that is shown all the same.
-  RevealPage();
   committed_ = true;
   title_raised_ = false;
 }
 
-// WebKit tells a page's title only after it says the load finished, yet the
-// window names itself after the page at DownloadComplete. The title that
-// comes after the finish is the page's latest, so it completes the load at
-// once. A page whose title came before, or that has none, leaves nothing to
-// wait for but cannot say so: asking the web process a question and waiting
-// for its answer lets every notification it sent before arrive first. A
-// page busy with a script holds the answer back, so the wait is bounded.
-void WebKitComponent::LoadFinished() {
-  complete_pending_ = true;
-  barriers_sent_ = 0;
-  SendBarrier();
-  barrier_bound_.disconnect();
-  barrier_bound_ = Glib::signal_timeout().connect(
-      [this] {
-        base::FromC([this] { BarrierTimedOut(); });
-        return false;
-      },
-      kBarrierBoundMs);
-}
-
-void WebKitComponent::SendBarrier() {
-  ++barrier_;
-  ++barriers_sent_;
-  webkit_web_view_evaluate_javascript(view_, kBarrierScript, -1, kBarrierWorld, nullptr, cancellable_,
-                                      Trampolines::Barrier, new BarrierCall{object_, barrier_});
-}
-
-void WebKitComponent::BarrierPassed(unsigned barrier, const std::string* page_title) {
-  if (!complete_pending_ || barrier != barrier_) return;
-  const bool title_known = !page_title || page_title->empty() ||
-                           *page_title == OrEmpty(webkit_web_view_get_title(view_));
-  if (title_known || barriers_sent_ >= kMaxBarriers) {
-    Settle();
-    return;
-  }
-  // The page has a title that WebKit has not told yet: its notification
-  // completes the load, or ask once more.
-  SendBarrier();
-}
-
-void WebKitComponent::BarrierTimedOut() {
-  if (complete_pending_) Settle();
-}
+void WebKitComponent::LoadFinished() { title_wait_->Begin(); }
 
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
   TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
-  if (complete_pending_) Settle();
+  if (title_wait_->Waiting()) Settle();
 }
 
 // The window follows each shown page through TitleChange, also a page
 // without a title, whose empty title WebKit does not tell when the page
 // before it had none either.
 void WebKitComponent::Settle() {
-  barrier_bound_.disconnect();
-  complete_pending_ = false;
+  title_wait_->End();
   loading_ = false;
-  ++barrier_;
   if (committed_ && !title_raised_) {
     title_raised_ = true;
     TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
@@ -339,7 +220,6 @@ void WebKitComponent::Settle() {
 // load it was doing with it, and WebKit says no more of that load; it is
 // over all the same. Refresh, or any other load, starts a new process.
 void WebKitComponent::WebProcessTerminated() {
-  RevealPage();
   if (loading_) Settle();
 }
 
@@ -349,27 +229,18 @@ void WebKitComponent::ProgressNotified() {
   // Progress belongs between DownloadBegin and DownloadComplete. Anything
   // short of 100 while a finished page still waits for its title is the
   // next load's, which LoadStarted tells after that load's DownloadBegin.
-  const bool this_load = loading_ && (!complete_pending_ || percent == 100);
+  const bool this_load = loading_ && (!title_wait_->Waiting() || percent == 100);
   if (!this_load || percent == last_percent_) return;
   last_percent_ = percent;
   ProgressChange(percent, 100);
 }
 
 WebKitWebView* WebKitComponent::CreateRequested() {
-  WebKitEngine::NewWindowScope scope(engine_, view_);
+  NewWindowRequest request(engine_, view_);
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;
   NewWindow2(pp_disp, cancel);
-  auto* target = dynamic_cast<ViewObject*>(pp_disp.get());
-  WebKitComponent* chosen = nullptr;
-  if (!cancel && target && target->component) {
-    for (WebKitComponent* born : scope.Born())
-      if (born == target->component) chosen = born;
-  }
-  for (WebKitComponent* born : scope.Born()) born->EndHandover(born == chosen);
-  // WebKit takes the returned view without a reference of its own; the new
-  // window's component keeps it.
-  return chosen ? chosen->view_ : nullptr;
+  return request.HandOver(cancel ? nullptr : pp_disp.get());
 }
 
 }  // namespace tarvenna::engine

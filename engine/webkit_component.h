@@ -9,23 +9,23 @@
 #include <memory>
 #include <string>
 
-#include <sigc++/connection.h>
-
 #include "engine/browser_component.h"
 
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GCancellable GCancellable;
 
 namespace tarvenna::engine {
 
 class CommandWatch;
+class NewWindowRequest;
+class TitleWait;
 class WebKitEngine;
 class ViewObject;
 
 class WebKitComponent final : public BrowserComponent {
  public:
-  // related: the view that asked for this component's window, or null.
-  WebKitComponent(WebKitEngine& engine, WebKitWebView* related);
+  // request: the request for a new window this component is made for, or
+  // null.
+  WebKitComponent(WebKitEngine& engine, NewWindowRequest* request);
   ~WebKitComponent() override;
   WebKitComponent(const WebKitComponent&) = delete;
   WebKitComponent& operator=(const WebKitComponent&) = delete;
@@ -45,9 +45,8 @@ class WebKitComponent final : public BrowserComponent {
 
   WebKitWebView* View() const { return view_; }
 
-  // The asking component has handed this one to WebKit as the new window's
-  // browser (accepted) or has given up on the new window.
-  void EndHandover(bool accepted);
+  // The request this component was made for has ended.
+  void LeaveRequest() { request_ = nullptr; }
 
   // Asks the window for a new one, as a page asking for a window does: the
   // view of the window handed over, or null when none was.
@@ -61,12 +60,8 @@ class WebKitComponent final : public BrowserComponent {
   void LoadFinished();
   void TitleNotified();
   void ProgressNotified();
-  void SendBarrier();
-  void BarrierTimedOut();
-  void BarrierPassed(unsigned barrier, const std::string* page_title);
   void Settle();
   void WebProcessTerminated();
-  void RevealPage();
   void UserNavigates();
 
   WebKitEngine& engine_;
@@ -74,26 +69,13 @@ class WebKitComponent final : public BrowserComponent {
   Gtk::Widget* widget_;
   std::shared_ptr<ViewObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
-  GCancellable* cancellable_;
-
-  // A new window's component waits for the requested page; the window's
-  // own start-up asks for home first, which must not flash up in between.
-  bool awaiting_handover_;
-  bool home_deferred_ = false;
-  // A new window's page stays out of sight until WebKit has set it up and
-  // says it is ready to show. Shown sooner, WebKit sized and painted it
-  // while setting it up, which held the requested page's load back by tens
-  // of milliseconds and at times stalled the window for half a second.
-  bool page_held_back_ = false;
+  NewWindowRequest* request_;            // while it is open
 
   // One page load, from WebKit's start to our DownloadComplete.
   bool loading_ = false;  // from our DownloadBegin to our DownloadComplete
-  bool complete_pending_ = false;
+  std::unique_ptr<TitleWait> title_wait_;  // from WebKit's finish
   bool committed_ = false;
   bool title_raised_ = false;
-  unsigned barrier_ = 0;  // the answer awaited; older answers are stale
-  unsigned barriers_sent_ = 0;
-  sigc::connection barrier_bound_;
   std::int32_t last_percent_ = -1;
 };
 

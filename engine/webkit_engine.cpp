@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include <webkit2/webkit2.h>
 
 #include "engine/downloads.h"
@@ -94,27 +92,7 @@ WebKitEngine::~WebKitEngine() {
 }
 
 std::unique_ptr<BrowserComponent> WebKitEngine::CreateComponent() {
-  auto component = std::make_unique<WebKitComponent>(*this, scope_ ? scope_->asking_ : nullptr);
-  if (scope_) scope_->born_.push_back(component.get());
-  return component;
-}
-
-void WebKitEngine::Forget(WebKitComponent* component) {
-  for (NewWindowScope* scope = scope_; scope; scope = scope->outer_) {
-    auto& born = scope->born_;
-    born.erase(std::remove(born.begin(), born.end(), component), born.end());
-  }
-}
-
-WebKitEngine::NewWindowScope::NewWindowScope(WebKitEngine& engine, WebKitWebView* asking)
-    : engine_(engine), asking_(asking), outer_(engine.scope_) {
-  engine_.scope_ = this;
-}
-
-// A window that was made but never handed over still gets its home page.
-WebKitEngine::NewWindowScope::~NewWindowScope() {
-  engine_.scope_ = outer_;
-  for (WebKitComponent* born : born_) born->EndHandover(false);
+  return std::make_unique<WebKitComponent>(*this, open_request_);
 }
 
 }  // namespace tarvenna::engine

@@ -5,17 +5,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/browser_component.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 
 namespace tarvenna::engine {
 
-class WebKitComponent;
+class NewWindowRequest;
 
 struct EngineSettings {
   // The component's home page. The program keeps the bundled start page;
@@ -49,34 +47,15 @@ class WebKitEngine final : public ComponentFactory {
   WebKitSettings* ViewSettings() const { return view_settings_; }
   bool HardwareAcceleration() const { return hardware_acceleration_; }
 
-  // While a component asks its window for a new one, every component made
-  // belongs to the requested window, so it must be WebKit's related view of
-  // the asking one. The scope records them for the hand-over.
-  class NewWindowScope {
-   public:
-    NewWindowScope(WebKitEngine& engine, WebKitWebView* asking);
-    ~NewWindowScope();
-    NewWindowScope(const NewWindowScope&) = delete;
-    NewWindowScope& operator=(const NewWindowScope&) = delete;
-    const std::vector<WebKitComponent*>& Born() const { return born_; }
-
-   private:
-    friend class WebKitEngine;
-    WebKitEngine& engine_;
-    WebKitWebView* asking_;
-    std::vector<WebKitComponent*> born_;
-    NewWindowScope* outer_;
-  };
-
-  // A component that goes away before the hand-over leaves the scope.
-  void Forget(WebKitComponent* component);
-
  private:
   EngineSettings settings_;
   WebKitWebContext* context_;
   bool hardware_acceleration_;
   WebKitSettings* view_settings_;
-  NewWindowScope* scope_ = nullptr;
+  // While a component asks its window for a new one, every component made
+  // belongs to the requested window.
+  friend class NewWindowRequest;
+  NewWindowRequest* open_request_ = nullptr;
 };
 
 }  // namespace tarvenna::engine
