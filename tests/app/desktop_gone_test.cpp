@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -136,33 +138,46 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Int", SIGINT}, Ending{"Hup", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An X server of the test's own, so that the test keeps its display.
+// An X server of the test's own, so that the test keeps its display. It
+// claims its number as tools/with-display does: in a network namespace of
+// its own Xvfb would take the first number whose abstract socket is free,
+// and replace the socket file of another test's display of that number.
 class XServer {
  public:
   XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                          nullptr};
+    for (int n = 1000 + getpid() % 900;; n = n + 1 < 1900 ? n + 1 : 1000) {
+      const std::string lock = "/tmp/.tarvenna-display-" + std::to_string(n) + ".lock";
+      if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
+      if (mkdir(lock.c_str(), 0700) != 0) continue;
+      std::ofstream(lock + "/pid") << getpid();
+      lock_ = lock;
+      display_ = ":" + std::to_string(n);
+      break;
+    }
+    const char* argv[] = {"Xvfb", display_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
     GError* error = nullptr;
     if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
                        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                                G_SPAWN_LEAVE_DESCRIPTORS_OPEN | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                G_SPAWN_STDERR_TO_DEV_NULL),
+                                                G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                        nullptr, nullptr, &pid_, &error)) {
       std::string message = error->message;
       g_error_free(error);
       throw std::runtime_error(message);
     }
-    close(fds[1]);
-    char c;
-    std::string number;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    display_ = ":" + number;
+    // Ready once it answers.
+    RunUntil([&] {
+      try {
+        testing::RunTool({"xdpyinfo", "-display", display_});
+        return true;
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+    });
   }
-  ~XServer() { Kill(); }
+  ~XServer() {
+    Kill();
+    if (!lock_.empty()) std::filesystem::remove_all(lock_);
+  }
   const std::string& Display() const { return display_; }
   void Kill() {
     if (!pid_) return;
@@ -174,7 +189,7 @@ class XServer {
 
  private:
   GPid pid_ = 0;
-  std::string display_;
+  std::string display_, lock_;
 };
 
 bool ShownOn(const std::string& display, const std::string& title) {
