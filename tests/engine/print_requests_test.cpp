@@ -127,7 +127,13 @@ class Printing : public ::testing::Test {
 // WebKit asks each time, no dialog comes.
 TEST_F(Printing, AScriptWithoutAClickOpensNoDialog) {
   PrintWatch watch;
-  Open("<script>setTimeout(() => { for (let i = 0; i < 20; ++i) print(); document.title = '打完'; }, 0);</script>");
+  // After the page has loaded: a page still loading that calls print()
+  // only asks to print once it has loaded, however often it calls. Its new
+  // title may then come before the window names the page as loaded.
+  server.Page("/print", Page("打印", "<script>addEventListener('load', () => setTimeout(() => {"
+                                     " for (let i = 0; i < 20; ++i) print(); document.title = '打完'; }, 0));"
+                                     "</script>"));
+  window.WebBrowser1().Navigate(server.Url("/print"));
   ASSERT_TRUE(PageSays("打完"));
   EXPECT_EQ(watch.asked, 20);
   EXPECT_EQ(watch.shown, 0);
