@@ -31,12 +31,9 @@ namespace messages = engine::messages;
 
 const std::string kErrorCaption = std::string(messages::kErrorPageTitle) + " - Tarvenna";
 
-std::string Page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
-         "</title></head><body style='margin:0'>" + body + "</body></html>";
-}
+using testing::Page;
 
-constexpr const char* kCover = "position:fixed;inset:0;display:block;background:#cde";
+using testing::kCover;
 
 // A port of 127.0.0.1 that nothing listens on: a server's, once it is gone.
 int FreePort() {

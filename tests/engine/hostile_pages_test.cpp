@@ -35,12 +35,9 @@ using testing::RunUntil;
 using testing::Shows;
 using window::BrowserWindow;
 
-std::string Page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
-         "</title></head><body style='margin:0'>" + body + "</body></html>";
-}
+using testing::Page;
 
-constexpr const char* kCover = "position:fixed;inset:0;display:block;background:#cde";
+using testing::kCover;
 
 // A server on 127.0.0.1 that answers every connection in one broken way:
 // it resets it at once, or sends the start of a page that says it is far

@@ -15,6 +15,16 @@ typedef struct _SoupServerMessage SoupServerMessage;
 
 namespace tarvenna::testing {
 
+// A whole page in UTF-8 with a title and a body, no margin.
+inline std::string Page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
+         "</title></head><body style='margin:0'>" + body + "</body></html>";
+}
+
+// A style that makes an element cover the whole page, so that a click
+// anywhere on it lands there.
+inline constexpr const char* kCover = "position:fixed;inset:0;display:block;background:#cde";
+
 class HttpServer {
  public:
   using Handler = std::function<void(SoupServerMessage*)>;

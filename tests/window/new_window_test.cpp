@@ -46,12 +46,9 @@ struct Kind {
   std::string (*opener)(const std::string& href);
 };
 
-std::string Page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title +
-         "</title></head><body style='margin:0'>" + body + "</body></html>";
-}
+using testing::Page;
 
-constexpr const char* kCover = "position:fixed;inset:0;display:block;background:#cde";
+using testing::kCover;
 
 const Kind kKinds[] = {
     {"BlankTargetLink", "/link",
