@@ -77,12 +77,21 @@ struct WebKitComponent::Trampolines {
 };
 
 WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request)
-    : engine_(engine), view_(nullptr), widget_(nullptr), request_(request) {
+    : engine_(engine), view_(nullptr), page_(nullptr), widget_(nullptr), request_(request) {
   GtkWidget* view = request ? GTK_WIDGET(request->MakeView(*this))
                             : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
                                                       "settings", engine.ViewSettings(), nullptr));
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-  widget_ = Glib::wrap(GTK_WIDGET(view_));
+  // The page, and what the component shows over it (find, where a link
+  // goes, downloads), in one box that the window places as its page.
+  page_ = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
+  gtk_container_add(GTK_CONTAINER(page_), GTK_WIDGET(view_));
+  // The box comes into sight with its page, never before: a view held back
+  // until its page is ready (a new window's) then maps with the box, and
+  // the window stacks its bar and status line over the box as it maps.
+  gtk_widget_set_no_show_all(GTK_WIDGET(page_), gtk_widget_get_no_show_all(GTK_WIDGET(view_)));
+  g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
+  widget_ = Glib::wrap(GTK_WIDGET(page_));
   object_ = std::make_shared<ViewObject>(view_);
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
@@ -110,8 +119,9 @@ WebKitComponent::~WebKitComponent() {
   g_signal_handlers_disconnect_by_data(view_, this);
   watch_.reset();
   // Closing the window closes its page too.
-  gtk_widget_destroy(GTK_WIDGET(view_));
+  gtk_widget_destroy(GTK_WIDGET(page_));
   g_object_unref(view_);
+  g_object_unref(page_);
 }
 
 void WebKitComponent::GoBack() {

@@ -11,6 +11,7 @@
 
 #include "engine/browser_component.h"
 
+typedef struct _GtkOverlay GtkOverlay;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::engine {
@@ -41,6 +42,7 @@ class WebKitComponent final : public BrowserComponent {
   // Every view WebKit is handed for a new window is a browser of its own.
   void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;
+  // The page with the component's notices over it; the view is inside.
   Gtk::Widget& Widget() override { return *widget_; }
 
   WebKitWebView* View() const { return view_; }
@@ -66,6 +68,7 @@ class WebKitComponent final : public BrowserComponent {
 
   WebKitEngine& engine_;
   WebKitWebView* view_;
+  GtkOverlay* page_;  // holds the view, and what is shown over it
   Gtk::Widget* widget_;
   std::shared_ptr<ViewObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands

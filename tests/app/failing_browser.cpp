@@ -21,6 +21,7 @@
 
 #include "app/error_report.h"
 #include "base/failure.h"
+#include "engine/webkit_component.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/fake_component.h"
 #include "window/browser_window.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         if (failed) throw std::runtime_error("标题处理在失败后还运行了");
         if (++titles == 3) Glib::signal_idle().connect_once(fail);
       });
-      g_signal_connect(renamed.WebBrowser1().Widget().gobj(), "notify::title",
+      g_signal_connect(dynamic_cast<engine::WebKitComponent&>(renamed.WebBrowser1()).View(), "notify::title",
                        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { Say("page renamed"); }), nullptr);
     });
   });

@@ -270,7 +270,7 @@ void MinimisedAndRestored(PagePaint& test) {
 // The page's window becomes an X window of its own, as it does for the X
 // input method and for a page that takes the pointer: both ask for it.
 void PageGivenAnXWindow(PagePaint& test) {
-  gdk_window_ensure_native(gtk_widget_get_window(test.PageArea().gobj()));
+  gdk_window_ensure_native(gtk_widget_get_window(GTK_WIDGET(test.View())));
 }
 
 std::string Before(const std::string& body, const std::string& body_attributes = "") {

@@ -32,6 +32,8 @@ WebKitWebView* ViewOf(window::BrowserWindow& window) {
   return component->View();
 }
 
+Gtk::Widget& PageView(window::BrowserWindow& window) { return *Glib::wrap(GTK_WIDGET(ViewOf(window))); }
+
 namespace {
 
 struct Answer {

@@ -23,8 +23,10 @@ bool Shows(window::BrowserWindow& window, const std::string& caption);
 // freed itself; false when some are still there at the deadline.
 bool CloseAll(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
-// The WebKit view behind a window's component.
+// The WebKit view behind a window's component, and the same as a widget:
+// the component's widget holds it with what is shown over the page.
 WebKitWebView* ViewOf(window::BrowserWindow& window);
+Gtk::Widget& PageView(window::BrowserWindow& window);
 
 // Runs a script in the page and returns its value as text, or nothing when
 // it fails or no answer comes within the deadline.

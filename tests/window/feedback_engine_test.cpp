@@ -11,6 +11,7 @@
 #include <gtkmm/entry.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
@@ -39,7 +40,7 @@ class FeedbackEngine : public ::testing::Test {
   }
   ~FeedbackEngine() override {
     // The window frees itself once closed, and its page with it.
-    gpointer page = window.WebBrowser1().Widget().gobj();
+    gpointer page = testing::ViewOf(window);
     g_object_add_weak_pointer(G_OBJECT(page), &page);
     window.hide();
     EXPECT_TRUE(RunUntil([&] { return page == nullptr; }, std::chrono::seconds(5)))
@@ -159,7 +160,7 @@ TEST_F(TypingOverTitles, WithTheFocusElsewhereTheBoxFollowsThePageAgain) {
   EXPECT_EQ(window.Combo1().Text().raw(), "half typed");
 
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
-  ASSERT_TRUE(RunUntil([&] { return window.WebBrowser1().Widget().has_focus(); }));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageView(window).has_focus(); }));
   ASSERT_TRUE(TitleChanges(1));
   EXPECT_EQ(window.Combo1().Text().raw(), server.Url("/ticking"));
   EXPECT_EQ(window.Combo1().ListCount(), 0);

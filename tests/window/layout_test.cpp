@@ -18,6 +18,7 @@
 #include <gtkmm/settings.h>
 
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
@@ -345,7 +346,7 @@ TEST_P(PageDrawing, ProgressBarIsDrawnOverThePage) {
   // And the windows stand in that order, so a later repaint of the page
   // stays beneath too.
   auto bar = window.ProgressBar1().get_window();
-  auto page = window.WebBrowser1().Widget().get_window();
+  auto page = testing::PageView(window).get_window();
   ASSERT_TRUE(bar && page);
   ASSERT_NE(bar, page) << "the progress bar has no window of its own";
   ASSERT_EQ(bar->get_parent(), page->get_parent());
@@ -414,7 +415,7 @@ TEST_P(PageDrawing, StatusBarIsDrawnOverThePageAtEverySize) {
 
   // And the windows stand in that order, page, status bar, progress bar,
   // so that later repaints keep it.
-  auto page = window.WebBrowser1().Widget().get_window();
+  auto page = testing::PageView(window).get_window();
   auto status = window.StatusBar1().get_window();
   auto bar = window.ProgressBar1().get_window();
   ASSERT_TRUE(page && status && bar);
@@ -438,7 +439,7 @@ TEST_P(PageDrawing, MovingTheProgressBarLeavesThePageAlone) {
   struct Counts {
     GtkWidget* page;
     int page_draws = 0, bar_draws = 0;
-  } counts{window.WebBrowser1().Widget().gobj()};
+  } counts{GTK_WIDGET(testing::ViewOf(window))};
   auto hook = [](GSignalInvocationHint*, guint, const GValue* params, gpointer data) -> gboolean {
     auto* counts = static_cast<Counts*>(data);
     counts->page_draws += g_value_get_object(&params[0]) == counts->page;

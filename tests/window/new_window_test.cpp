@@ -131,7 +131,7 @@ class Windows : public ::testing::Test {
   // the progress bar's window stacked above the page's, as in the first
   // window, though a new window's page comes into sight later than the bar.
   static ::testing::AssertionResult ShowsItsPage(BrowserWindow& window) {
-    Gtk::Widget& page = window.WebBrowser1().Widget();
+    Gtk::Widget& page = testing::PageView(window);
     if (!page.get_mapped()) return ::testing::AssertionFailure() << "the page is not in sight";
     auto top = window.get_window();
     const Gtk::Allocation a = page.get_allocation();
@@ -200,8 +200,8 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   EXPECT_EQ(second->ProgressBar1().Fraction(), 1.0);
   EXPECT_EQ(BrowserWindows().size(), 2u);
   EXPECT_EQ(Requested("/home"), 1);
-  EXPECT_THAT(loads.Started(second->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
-  EXPECT_EQ(loads.Committed(second->WebBrowser1().Widget()), std::vector<std::string>{Url(2)});
+  EXPECT_THAT(loads.Started(testing::PageView(*second)), Not(Contains(server.Url("/home"))));
+  EXPECT_EQ(loads.Committed(testing::PageView(*second)), std::vector<std::string>{Url(2)});
 
   // The first window is as it was.
   EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
@@ -221,8 +221,8 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   EXPECT_EQ(second->get_title(), "第二页 - Tarvenna");
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(Requested("/home"), 1);
-  EXPECT_THAT(loads.Started(third->WebBrowser1().Widget()), Not(Contains(server.Url("/home"))));
-  EXPECT_EQ(loads.Committed(third->WebBrowser1().Widget()), std::vector<std::string>{Url(3)});
+  EXPECT_THAT(loads.Started(testing::PageView(*third)), Not(Contains(server.Url("/home"))));
+  EXPECT_EQ(loads.Committed(testing::PageView(*third)), std::vector<std::string>{Url(3)});
   EXPECT_EQ(Requested(Path(2)), 1);
   EXPECT_EQ(Requested(Path(3)), 1);
 }
@@ -245,7 +245,7 @@ TEST_P(Closing, EitherOfTwoWindowsLeavesTheOther) {
 
   BrowserWindow& closing = close_first ? first : *second;
   BrowserWindow& staying = close_first ? *second : first;
-  gpointer page = closing.WebBrowser1().Widget().gobj();
+  gpointer page = testing::ViewOf(closing);
   g_object_add_weak_pointer(G_OBJECT(page), &page);
   closing.close();  // as the window manager's close button does
   const bool freed = RunUntil([&] { return BrowserWindows().size() == 1 && page == nullptr; });
@@ -408,7 +408,7 @@ TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
   EXPECT_EQ(BrowserWindows().size(), 2u);
   EXPECT_EQ(second->Combo1().Text(), server.Url("/plain2"));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
-  EXPECT_EQ(loads.Committed(second->WebBrowser1().Widget()), std::vector<std::string>{server.Url("/plain2")});
+  EXPECT_EQ(loads.Committed(testing::PageView(*second)), std::vector<std::string>{server.Url("/plain2")});
   EXPECT_EQ(Requested("/plain2"), 1);
   EXPECT_EQ(Requested("/home"), 1);
   // Nothing ties the new page to the one clicked.
@@ -416,7 +416,7 @@ TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
 
   EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
   EXPECT_EQ(first.Combo1().Text(), server.Url("/plain1"));
-  EXPECT_EQ(loads.Committed(first.WebBrowser1().Widget()).back(), server.Url("/plain1"));
+  EXPECT_EQ(loads.Committed(testing::PageView(first)).back(), server.Url("/plain1"));
 }
 
 const LinkClick kLinkClicks[] = {{"MiddleButton", 2, ""}, {"CtrlClick", 1, "ctrl"}};

@@ -14,6 +14,7 @@
 
 #include "base/failure.h"
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
@@ -273,7 +274,7 @@ TEST(WindowStartup, ClosingFreesTheRealPage) {
   // The caption after a real page load is its title and the suffix.
   EXPECT_TRUE(RunUntil([&] { return window.get_title() == "你好 - Tarvenna"; })) << window.get_title();
   Destroyed destroyed(window);
-  Finalised view(window.WebBrowser1().Widget().gobj());
+  Finalised view(testing::ViewOf(window));
   window.close();
   EXPECT_TRUE(RunUntil([&] { return destroyed.count == 1 && view(); }))
       << "window " << destroyed.count << ", view " << view();
