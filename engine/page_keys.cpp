@@ -49,14 +49,9 @@ void Go(void (BrowserComponent::*to)(), BrowserComponent& component) {
   }
 }
 
-// Only keys the page has not handled come here: WebKit gives those back,
-// and the view's own handler lets them on.
-gboolean KeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-  auto* view = WEBKIT_WEB_VIEW(widget);
-  auto& component = *static_cast<BrowserComponent*>(data);
-  const Act act = ActOf(*event);
+bool Acts(Act act, WebKitWebView* view, BrowserComponent& component) {
   // Esc stops a load; otherwise it is anyone's.
-  if (act == Act::kNone || (act == Act::kStop && !webkit_web_view_is_loading(view))) return FALSE;
+  if (act == Act::kNone || (act == Act::kStop && !webkit_web_view_is_loading(view))) return false;
   base::FromC([&] {
     switch (act) {
       case Act::kRefresh: component.Refresh(); break;
@@ -70,7 +65,22 @@ gboolean KeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer data) {
       case Act::kNone: break;
     }
   });
-  return TRUE;
+  return true;
+}
+
+// Back and forward are the browser's before the page's: WebKit scrolls
+// with Alt and an arrow, or says it did even where nothing can scroll, and
+// never hands those keys back.
+gboolean KeyPressedFirst(GtkWidget* widget, GdkEventKey* event, gpointer component) {
+  const Act act = ActOf(*event);
+  if (act != Act::kBack && act != Act::kForward) return FALSE;
+  return Acts(act, WEBKIT_WEB_VIEW(widget), *static_cast<BrowserComponent*>(component));
+}
+
+// Only keys the page has not handled come here: WebKit gives those back,
+// and the view's own handler lets them on.
+gboolean KeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer component) {
+  return Acts(ActOf(*event), WEBKIT_WEB_VIEW(widget), *static_cast<BrowserComponent*>(component));
 }
 
 constexpr guint kBackButton = 8;
@@ -122,6 +132,7 @@ gboolean Scrolled(GtkWidget* widget, GdkEventScroll* event, gpointer) {
 void ActOnBrowserKeys(WebKitWebView* view, BrowserComponent& component) {
   g_object_set_data_full(G_OBJECT(view), kWheelKey, new double(0.0),
                          [](gpointer data) { delete static_cast<double*>(data); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(KeyPressedFirst), &component);
   g_signal_connect_after(view, "key-press-event", G_CALLBACK(KeyPressed), &component);
   g_signal_connect(view, "button-press-event", G_CALLBACK(ButtonPressed), &component);
   g_signal_connect(view, "button-release-event", G_CALLBACK(ButtonReleased), &component);
