@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,8 @@ struct NavigationCase {
   int b_requests;     // how often B was asked for, when 1 or more
   std::pair<int, int> history;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyNavigates : public PageKeys, public ::testing::WithParamInterface<NavigationCase> {};
 
