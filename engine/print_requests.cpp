@@ -98,6 +98,13 @@ void ViewGone(GtkWidget* view, gpointer) {
 
 }  // namespace
 
+void AskToPrint(WebKitWebView* view) {
+  // The key is the page's gesture no more: a print() of the page's own
+  // after it opens nothing new.
+  Of(view).gesture_used = LastUserGesture(view).serial;
+  ShowDialog(view);
+}
+
 void PrintOnlyOnRequest(WebKitWebView* view) {
   WatchUserGestures(view);
   g_object_set_data_full(G_OBJECT(view), kKey, new PrintRequests,

@@ -13,4 +13,9 @@ namespace tarvenna::engine {
 
 void PrintOnlyOnRequest(WebKitWebView* view);
 
+// The user asks the browser itself to print the page (its key): the same
+// dialog, at once. A print() of the page's own in answer to the same key
+// has used up nothing then: the dialog is one per page and comes forward.
+void AskToPrint(WebKitWebView* view);
+
 }  // namespace tarvenna::engine

@@ -14,6 +14,7 @@
 #include "engine/link_clicks.h"
 #include "engine/messages.h"
 #include "engine/new_window_request.h"
+#include "engine/page_keys.h"
 #include "engine/page_paint.h"
 #include "engine/permissions.h"
 #include "engine/print_requests.h"
@@ -101,6 +102,9 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
+  // First of the view's features: the browser's buttons are no gesture of
+  // the page's. Its handlers go with this component's below.
+  ActOnBrowserKeys(view_, *this);
   PaintPagesWhole(view_, engine.HardwareAcceleration());
   OfferUnshownResponses(view_);
   LimitSaveQuestions(view_);
