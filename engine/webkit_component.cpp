@@ -12,6 +12,7 @@
 #include "engine/error_pages.h"
 #include "engine/fullscreen_notice.h"
 #include "engine/link_clicks.h"
+#include "engine/link_targets.h"
 #include "engine/messages.h"
 #include "engine/new_window_request.h"
 #include "engine/page_paint.h"
@@ -111,6 +112,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   PrintOnlyOnRequest(view_);
   RefusePointerLock(view_);
   NoticeHowToLeaveFullscreen(view_);
+  ShowLinkTargets(view_, page_);
 }
 
 WebKitComponent::~WebKitComponent() {
