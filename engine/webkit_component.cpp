@@ -8,6 +8,7 @@
 #include "base/failure.h"
 #include "engine/address.h"
 #include "engine/command_watch.h"
+#include "engine/download_notices.h"
 #include "engine/downloads.h"
 #include "engine/error_pages.h"
 #include "engine/fullscreen_notice.h"
@@ -113,6 +114,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   RefusePointerLock(view_);
   NoticeHowToLeaveFullscreen(view_);
   ShowLinkTargets(view_, page_);
+  ShowDownloadNotices(view_, page_);
 }
 
 WebKitComponent::~WebKitComponent() {
