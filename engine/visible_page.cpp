@@ -87,8 +87,9 @@ void WindowLaidOut(GtkWidget*, GdkRectangle*, gpointer page) {
 
 void ParentSet(GtkWidget* page, GtkWidget* old_parent, gpointer) {
   if (old_parent)
-    g_signal_handlers_disconnect_matched(old_parent, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA),
-                                         0, 0, nullptr, reinterpret_cast<gpointer>(WindowLaidOut), page);
+    g_signal_handlers_disconnect_matched(old_parent,
+                                         static_cast<GSignalMatchType>(G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA), 0, 0,
+                                         nullptr, reinterpret_cast<gpointer>(WindowLaidOut), page);
   if (GtkWidget* parent = gtk_widget_get_parent(page))
     g_signal_connect_object(parent, "size-allocate", G_CALLBACK(WindowLaidOut), page, G_CONNECT_AFTER);
 }

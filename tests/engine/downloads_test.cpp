@@ -117,7 +117,9 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
       return got.str() == std::string(kPayload, sizeof kPayload - 1);
     })) << "the download did not land where the user chose";
     // Said over the page, and gone again without the user doing anything.
-    EXPECT_TRUE(RunUntil([&] { return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloaded) + "saved.zip"; }))
+    EXPECT_TRUE(RunUntil([&] {
+      return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloaded) + "saved.zip";
+    }))
         << "no notice of the download: \"" << TextOf(testing::OverPage(window, kNotice)) << "\"";
     if (GtkWidget* notice = NoticeOver(window)) ExpectOverThePage(window, notice);
     testing::Screenshot(std::string("download-") + c.name);

@@ -331,7 +331,8 @@ TEST_F(LinkTargets, ThePageStaysDrawnAndClickableUnderTheAddress) {
   testing::RunFor(200ms);
   EXPECT_TRUE(Shown()) << "the address went with the pointer over it";
   testing::ClickAt(OnPage(20, page.get_height() - 8));
-  EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, "点到了 - Tarvenna"); })) << "the click did not reach the link";
+  EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, "点到了 - Tarvenna"); }))
+      << "the click did not reach the link";
   EXPECT_TRUE(RunUntil([&] { return !Shown(); })) << "the address stayed on the new page";
 }
 
