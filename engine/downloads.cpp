@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
+#include "engine/download_notices.h"
 #include "engine/messages.h"
 #include "engine/save_questions.h"
 
@@ -96,6 +97,14 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   LetGoOnceRead(chooser);
 }
 
+// Where the chooser opens: the user's download folder, or the home
+// folder when the desktop names none or the one it names is not there.
+const char* StartFolder() {
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (downloads && g_file_test(downloads, G_FILE_TEST_IS_DIR)) return downloads;
+  return g_get_home_dir();
+}
+
 gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpointer) {
   base::FromC([&] {
     WebKitWebView* view = webkit_download_get_web_view(download);
@@ -113,6 +122,7 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
     gtk_file_chooser_set_local_only(files, TRUE);
+    gtk_file_chooser_set_current_folder(files, StartFolder());
     if (suggested_name && *suggested_name) gtk_file_chooser_set_current_name(files, suggested_name);
     webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has asked already
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));
@@ -126,6 +136,7 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
 
 void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestination), nullptr);
+  NoticeDownloadEnd(download);
 }
 
 // GTK's file chooser remembers what the user did in it: its folder, size

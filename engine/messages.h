@@ -12,6 +12,10 @@ inline constexpr const char* kSave = "保存(_S)";
 inline constexpr const char* kCancel = "取消(_C)";
 inline constexpr const char* kOk = "确定(_O)";
 
+// How a download ended, before the file's name.
+inline constexpr const char* kDownloaded = "已下载：";
+inline constexpr const char* kDownloadFailed = "下载失败：";
+
 // A page's own dialogs: "127.0.0.1:8080 显示", or for a page without a host
 // "此网页显示".
 inline constexpr const char* kDialogFromHost = " 显示";

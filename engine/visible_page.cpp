@@ -60,4 +60,48 @@ int ClearWidthAtBottomLeft(GtkWidget* page, int height) {
   return width;
 }
 
+namespace {
+
+// Something of the page's own is shown over it.
+bool ShowsOverItself(GtkOverlay* page) {
+  bool shown = false;
+  GtkWidget* main = gtk_bin_get_child(GTK_BIN(page));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(page));
+  for (GList* c = children; c; c = c->next)
+    shown = shown || (c->data != main && gtk_widget_get_visible(GTK_WIDGET(c->data)));
+  g_list_free(children);
+  return shown;
+}
+
+// After the window's layout has placed every control of it, the page is
+// laid out once more where it is, which places its own children anew. (A
+// layout merely asked for now would be lost: the window is still in the
+// layout that asks.)
+void WindowLaidOut(GtkWidget*, GdkRectangle*, gpointer page) {
+  if (!ShowsOverItself(GTK_OVERLAY(page))) return;
+  GtkAllocation place;
+  gtk_widget_get_allocation(GTK_WIDGET(page), &place);
+  gtk_widget_queue_allocate(GTK_WIDGET(page));
+  gtk_widget_size_allocate(GTK_WIDGET(page), &place);
+}
+
+void ParentSet(GtkWidget* page, GtkWidget* old_parent, gpointer) {
+  if (old_parent)
+    g_signal_handlers_disconnect_matched(old_parent,
+                                         static_cast<GSignalMatchType>(G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA), 0, 0,
+                                         nullptr, reinterpret_cast<gpointer>(WindowLaidOut), page);
+  if (GtkWidget* parent = gtk_widget_get_parent(page))
+    g_signal_connect_object(parent, "size-allocate", G_CALLBACK(WindowLaidOut), page, G_CONNECT_AFTER);
+}
+
+}  // namespace
+
+void PlaceAgainAfterTheWindow(GtkOverlay* page) {
+  static const GQuark followed = g_quark_from_static_string("tarvenna-placed-after-the-window");
+  if (g_object_get_qdata(G_OBJECT(page), followed)) return;
+  g_object_set_qdata(G_OBJECT(page), followed, GINT_TO_POINTER(TRUE));
+  g_signal_connect(page, "parent-set", G_CALLBACK(ParentSet), nullptr);
+  ParentSet(GTK_WIDGET(page), nullptr, nullptr);
+}
+
 }  // namespace tarvenna::engine

@@ -7,6 +7,7 @@
 
 #include <gdk/gdk.h>
 
+typedef struct _GtkOverlay GtkOverlay;
 typedef struct _GtkWidget GtkWidget;
 
 namespace tarvenna::engine {
@@ -20,5 +21,12 @@ GdkRectangle VisiblePart(GtkWidget* page);
 // high, can be before it would run under another control of the window
 // that lies over the page there.
 int ClearWidthAtBottomLeft(GtkWidget* page, int height);
+
+// The window lays out its page before the controls that lie over it, so
+// while the window changes size, what page places over itself from the
+// two above is placed from where those controls were. Once the window has
+// placed them too, whatever page shows over itself is placed again.
+// Once for each page; more calls change nothing.
+void PlaceAgainAfterTheWindow(GtkOverlay* page);
 
 }  // namespace tarvenna::engine

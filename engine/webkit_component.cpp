@@ -8,10 +8,12 @@
 #include "base/failure.h"
 #include "engine/address.h"
 #include "engine/command_watch.h"
+#include "engine/download_notices.h"
 #include "engine/downloads.h"
 #include "engine/error_pages.h"
 #include "engine/fullscreen_notice.h"
 #include "engine/link_clicks.h"
+#include "engine/link_targets.h"
 #include "engine/messages.h"
 #include "engine/new_window_request.h"
 #include "engine/page_keys.h"
@@ -115,6 +117,8 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   PrintOnlyOnRequest(view_);
   RefusePointerLock(view_);
   NoticeHowToLeaveFullscreen(view_);
+  ShowLinkTargets(view_, page_);
+  ShowDownloadNotices(view_, page_);
 }
 
 WebKitComponent::~WebKitComponent() {

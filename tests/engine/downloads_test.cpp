@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/file_chooser.h"
 #include "tests/support/browsing.h"
@@ -26,6 +27,31 @@ namespace fs = std::filesystem;
 using testing::RunUntil;
 
 constexpr char kPayload[] = "PK\x03\x04 not really a zip, but not a page either";
+constexpr const char* kNotice = "tarvenna-download-notice";
+
+// The notice over the window's page, while it is on screen.
+GtkWidget* NoticeOver(window::BrowserWindow& window) {
+  GtkWidget* notice = testing::OverPage(window, kNotice);
+  GdkWindow* own = notice && gtk_widget_get_mapped(notice) ? gtk_widget_get_window(notice) : nullptr;
+  return own && gdk_window_is_visible(own) ? notice : nullptr;
+}
+
+std::string TextOf(GtkWidget* notice) { return notice ? gtk_label_get_text(GTK_LABEL(notice)) : ""; }
+
+// The notice lies at the top of the page, within what the user sees and
+// clear of the window's own controls.
+void ExpectOverThePage(window::BrowserWindow& window, GtkWidget* notice) {
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(notice, GTK_WIDGET(window.Form().gobj()), 0, 0, &x, &y);
+  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
+  const int width = gtk_widget_get_allocated_width(notice), height = gtk_widget_get_allocated_height(notice);
+  EXPECT_GE(x, page.get_x());
+  EXPECT_LE(x + width, std::min(page.get_x() + page.get_width(), window.Form().get_allocated_width()));
+  EXPECT_GT(y, page.get_y());
+  EXPECT_LT(y + height, std::min(page.get_y() + page.get_height(), status.get_y()));
+  EXPECT_LT(y, page.get_y() + 40) << "not at the top of the page";
+}
 
 // Every regular file under dir.
 std::vector<fs::path> FilesUnder(const fs::path& dir) {
@@ -90,9 +116,19 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
       got << in.rdbuf();
       return got.str() == std::string(kPayload, sizeof kPayload - 1);
     })) << "the download did not land where the user chose";
+    // Said over the page, and gone again without the user doing anything.
+    EXPECT_TRUE(RunUntil([&] {
+      return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloaded) + "saved.zip";
+    }))
+        << "no notice of the download: \"" << TextOf(testing::OverPage(window, kNotice)) << "\"";
+    if (GtkWidget* notice = NoticeOver(window)) ExpectOverThePage(window, notice);
+    testing::Screenshot(std::string("download-") + c.name);
+    EXPECT_TRUE(RunUntil([&] { return NoticeOver(window) == nullptr; })) << "the notice stayed";
   } else {
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-    testing::RunFor(std::chrono::milliseconds(500));
+    // A cancelled download says nothing: the user knows.
+    EXPECT_FALSE(RunUntil([&] { return NoticeOver(window) != nullptr; }, std::chrono::milliseconds(500)))
+        << "a cancelled download was noticed: " << TextOf(NoticeOver(window));
   }
   EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
   std::vector<fs::path> expected;
@@ -203,6 +239,179 @@ TEST(DownloadQuestions, AtMostOnePerPageWithoutAClick) {
   EXPECT_EQ(shown.count, 3);
   CancelChooser();
   EXPECT_TRUE(testing::CloseAll());
+}
+
+
+// Where the chooser opens: the user's download folder as the desktop
+// names it in user-dirs.dirs, or the home folder when it names none or the
+// folder is not there. GLib reads the file once; the test writes it and
+// has it read anew.
+struct Folder {
+  const char* name;
+  const char* line;  // in user-dirs.dirs, or null for no file
+  bool made;         // the folder it names exists
+  bool home;         // the chooser opens in the home folder
+};
+
+void PrintTo(const Folder& f, std::ostream* out) { *out << f.name; }
+
+class ChooserFolder : public ::testing::TestWithParam<Folder> {};
+
+TEST_P(ChooserFolder, OpensInTheDownloadFolderOrElseAtHome) {
+  const Folder& f = GetParam();
+  const fs::path home = g_get_home_dir();
+  const fs::path downloads = home / "下载";
+  const fs::path dirs = fs::path(g_get_user_config_dir()) / "user-dirs.dirs";
+  fs::create_directories(dirs.parent_path());
+  if (f.line) std::ofstream(dirs) << f.line << "\n";
+  if (f.made) fs::create_directories(downloads);
+  g_reload_user_special_dirs_cache();
+
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  server.Handle("/file", [&](SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Disposition",
+                                "attachment; filename=\"report.zip\"");
+    soup_server_message_set_response(message, "application/zip", SOUP_MEMORY_COPY, kPayload, sizeof kPayload - 1);
+  });
+  engine::WebKitEngine engine({server.Url("/home")});
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Home - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url("/file"));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
+  GtkWidget* chooser = testing::OpenChooser();
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
+  char* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+  char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+  EXPECT_EQ(std::string(folder ? folder : ""), (f.home ? home : downloads).string());
+  EXPECT_EQ(std::string(name ? name : ""), "report.zip");
+  g_free(folder);
+  g_free(name);
+  testing::Screenshot(std::string("chooser-") + f.name);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  EXPECT_TRUE(testing::CloseAll());
+  EXPECT_FALSE(fs::exists(downloads / "report.zip"));
+  fs::remove(dirs);
+  fs::remove_all(downloads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ChooserFolder,
+    ::testing::Values(Folder{"Named", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"", true, false},
+                      Folder{"NamedButGone", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"", false, true},
+                      Folder{"NoneNamed", nullptr, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose server promises 100,000 bytes, sends 4,096 (enough for
+// the engine to look at what kind of file it is) and holds the rest back
+// until it is told to end the connection.
+class BrokenDownload {
+ public:
+  explicit BrokenDownload(testing::HttpServer& server) {
+    server.Handle("/big", [this](SoupServerMessage* message) {
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+      soup_message_headers_set_content_length(headers, 100000);
+      soup_message_headers_set_content_type(headers, "application/zip", nullptr);
+      soup_message_headers_append(headers, "Content-Disposition", "attachment; filename=\"big.zip\"");
+      const std::string start = kPayload + std::string(4096 - (sizeof kPayload - 1), 'x');
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
+                               start.size());
+      held_ = static_cast<SoupServerMessage*>(g_object_ref(message));
+    });
+  }
+  ~BrokenDownload() { End(); }
+  BrokenDownload(const BrokenDownload&) = delete;
+  BrokenDownload& operator=(const BrokenDownload&) = delete;
+
+  // The connection closes in the middle of the file.
+  void End() {
+    if (!held_) return;
+    GIOStream* connection = soup_server_message_steal_connection(held_);
+    g_io_stream_close(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    g_object_unref(held_);
+    held_ = nullptr;
+  }
+
+ private:
+  SoupServerMessage* held_ = nullptr;
+};
+
+// Saves the chooser's file as name in dir.
+void Accept(const fs::path& dir, const char* name) {
+  GtkWidget* chooser = testing::OpenChooser();
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.c_str());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+}
+
+// The server ending the connection halfway: the page says the download
+// failed, by the name the user gave it (a right-to-left override in it
+// shown as a mark, where it would turn the browser's words around), and
+// then says no more.
+TEST(DownloadNotices, AFailedDownloadSaysSo) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  BrokenDownload broken(server);
+  const fs::path dir = fs::temp_directory_path() / ("tarvenna-failed-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  engine::WebKitEngine engine({server.Url("/home")});
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Home - Tarvenna"); }));
+  const std::string status = window.StatusBar1().Text();
+  window.WebBrowser1().Navigate(server.Url("/big"));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
+  Accept(dir, "大文件\u202Egpj.zip");
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
+  EXPECT_EQ(NoticeOver(window), nullptr) << "noticed before it ended: " << TextOf(NoticeOver(window));
+  broken.End();
+  EXPECT_TRUE(RunUntil([&] {
+    return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloadFailed) + "大文件\uFFFDgpj.zip";
+  })) << "no notice of the failure: \"" << TextOf(testing::OverPage(window, kNotice)) << "\"";
+  if (GtkWidget* notice = NoticeOver(window)) ExpectOverThePage(window, notice);
+  testing::Screenshot("download-failed");
+  EXPECT_EQ(window.StatusBar1().Text(), status) << "the status line was written";
+  EXPECT_TRUE(RunUntil([&] { return NoticeOver(window) == nullptr; })) << "the notice stayed";
+  EXPECT_TRUE(testing::CloseAll());
+  fs::remove_all(dir);
+}
+
+// A download that ends after its window has closed tells no one, and
+// brings nothing down.
+TEST(DownloadNotices, AWindowClosedMeanwhileHearsNothing) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  BrokenDownload broken(server);
+  const fs::path dir = fs::temp_directory_path() / ("tarvenna-closed-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  engine::WebKitEngine engine({server.Url("/home")});
+  // How the download ended, as WebKit tells it.
+  bool ended = false;
+  g_signal_connect(engine.Context(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer flag) {
+                     g_signal_connect(download, "finished",
+                                      G_CALLBACK(+[](WebKitDownload*, gpointer f) { *static_cast<bool*>(f) = true; }),
+                                      flag);
+                   }),
+                   &ended);
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Home - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url("/big"));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
+  Accept(dir, "big.zip");
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
+  ASSERT_TRUE(testing::CloseAll());
+  broken.End();
+  EXPECT_TRUE(RunUntil([&] { return ended; })) << "the download never ended";
+  testing::RunFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(testing::BrowserWindows().empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

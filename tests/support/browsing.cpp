@@ -34,6 +34,17 @@ WebKitWebView* ViewOf(window::BrowserWindow& window) {
 
 Gtk::Widget& PageView(window::BrowserWindow& window) { return *Glib::wrap(GTK_WIDGET(ViewOf(window))); }
 
+GtkWidget* OverPage(window::BrowserWindow& window, const char* name) {
+  GtkWidget* found = nullptr;
+  GtkWidget* page = window.WebBrowser1().Widget().gobj();
+  if (!GTK_IS_CONTAINER(page)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(page));
+  for (GList* c = children; c; c = c->next)
+    if (std::string(gtk_widget_get_name(GTK_WIDGET(c->data))) == name) found = GTK_WIDGET(c->data);
+  g_list_free(children);
+  return found;
+}
+
 namespace {
 
 struct Answer {

@@ -9,6 +9,7 @@
 
 #include "window/browser_window.h"
 
+typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::testing {
@@ -27,6 +28,10 @@ bool CloseAll(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 // the component's widget holds it with what is shown over the page.
 WebKitWebView* ViewOf(window::BrowserWindow& window);
 Gtk::Widget& PageView(window::BrowserWindow& window);
+
+// What the component shows over the window's page by that name (a
+// widget's name), or null.
+GtkWidget* OverPage(window::BrowserWindow& window, const char* name);
 
 // Runs a script in the page and returns its value as text, or nothing when
 // it fails or no answer comes within the deadline.

@@ -42,10 +42,14 @@ void ClickAt(ScreenPoint point) { ClickAt(point, 1); }
 
 // xdotool's --sync waits for the pointer to move, so it would wait in vain
 // for a pointer that is there already.
-void ClickAt(ScreenPoint point, int button, const std::string& holding) {
+void MoveTo(ScreenPoint point) {
   const std::string x = std::to_string(point.x), y = std::to_string(point.y);
   if (RunTool({"xdotool", "getmouselocation", "--shell"}).find("X=" + x + "\nY=" + y + "\n") != 0)
     RunTool({"xdotool", "mousemove", "--sync", x, y});
+}
+
+void ClickAt(ScreenPoint point, int button, const std::string& holding) {
+  MoveTo(point);
   std::vector<std::string> click{"xdotool"};
   if (!holding.empty()) click.insert(click.end(), {"keydown", holding});
   click.insert(click.end(), {"click", std::to_string(button)});

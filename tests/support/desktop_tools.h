@@ -22,6 +22,8 @@ std::string RunTool(const std::vector<std::string>& argv);
 ScreenPoint OnScreen(Gtk::Widget& widget);
 ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y);
 
+// Moves the pointer there, as a hand would, without a click.
+void MoveTo(ScreenPoint point);
 // Moves the pointer there and clicks the first button.
 void ClickAt(ScreenPoint point);
 // The same with another button (2 is the middle one), and with a key held

@@ -1,0 +1,340 @@
+// Where a link goes: hovering a link shows its address over the bottom
+// left corner of the part of the page the user sees, whatever the
+// window's size, and moving off it takes the address away. Hostile
+// addresses are shown harmlessly; the status line and the progress bar
+// stay as they were, and the page stays drawn around and under it.
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include <gdkmm/pixbuf.h>
+#include <gdkmm/window.h>
+
+#include "engine/shown_text.h"
+#include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
+#include "tests/support/desktop_tools.h"
+#include "tests/support/http_server.h"
+#include "tests/support/main_loop.h"
+#include "window/browser_window.h"
+
+namespace tarvenna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunUntil;
+using window::BrowserWindow;
+
+constexpr const char* kLinkTarget = "tarvenna-link-target";
+constexpr int kLinkWidth = 55, kLinkHeight = 20;  // each link, in a row along the page's top
+constexpr guint8 kPage[] = {0xcc, 0xdd, 0xee};     // the page's colour
+
+// The links of the page, left to right, with what their address shows.
+struct Link {
+  const char* name;
+  std::string href;  // as the page's HTML has it
+  std::function<bool(const std::string& shown, const std::string& base)> fits;
+  const char* what;
+};
+
+bool HasNone(const std::string& text, const std::vector<gunichar>& hidden) {
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+    if (std::find(hidden.begin(), hidden.end(), g_utf8_get_char(p)) != hidden.end()) return false;
+  return true;
+}
+
+bool Starts(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+std::vector<Link> Links() {
+  const std::vector<gunichar> bidi{0x202A, 0x202B, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x200F};
+  return {
+      {"plain", "/target?x=1", [](auto& shown, auto& base) { return shown == base + "/target?x=1"; },
+       "the address itself"},
+      {"script", "javascript:alert(document.cookie)",
+       [](auto& shown, auto&) { return shown == "javascript:alert(document.cookie)"; }, "the script address as it is"},
+      {"bidi", "/&#x202E;gpj.exe",
+       [bidi](auto& shown, auto& base) { return Starts(shown, base + "/") && HasNone(shown, bidi); },
+       "no right-to-left override"},
+      {"bidi-host", "http://exam&#x202E;elpm.com&#x202C;/&#x2067;x",
+       [bidi](auto& shown, auto&) { return Starts(shown, "http://exam") && HasNone(shown, bidi); },
+       "no right-to-left override in a host name"},
+      {"control", "/a&#x1;b&#x7f;c&#x9;d&#xa;e&#x85;f",
+       [](auto& shown, auto& base) {
+         if (!Starts(shown, base + "/a")) return false;
+         for (const char* p = shown.c_str(); *p; p = g_utf8_next_char(p))
+           if (g_unichar_iscntrl(g_utf8_get_char(p))) return false;
+         return true;
+       },
+       "no control character"},
+      {"long", "/" + std::string(100 * 1024, 'a') + "z",
+       [](auto& shown, auto& base) {
+         return Starts(shown, base + "/aaaa") && shown.back() == 'z' &&
+                g_utf8_strlen(shown.c_str(), -1) <= static_cast<glong>(engine::kShownLimit) + 1;
+       },
+       "its start and end, shortened in the middle"},
+  };
+}
+
+std::string PageOf(const std::vector<Link>& links) {
+  std::string body;
+  int x = 0;
+  for (const Link& link : links) {
+    body += "<a id='" + std::string(link.name) + "' href='" + link.href + "' style='position:absolute;left:" +
+            std::to_string(x) + "px;top:0;width:" + std::to_string(kLinkWidth) + "px;height:" +
+            std::to_string(kLinkHeight) + "px;background:#456;display:block'></a>";
+    x += kLinkWidth + 5;
+  }
+  // One more at the bottom left corner of the page, where the address
+  // shows, to be clicked through it.
+  body += "<a id='corner' href='/clicked' style='position:absolute;left:0;bottom:0;width:300px;height:60px;"
+          "background:#456;display:block'></a>";
+  return testing::Page("链接", "<div style='position:absolute;inset:0;background:#cde'>" + body + "</div>");
+}
+
+// What the user sees of the page, from the window's own layout: the page
+// cut off by the window's edges and by the status line wherever it lies
+// over the page; and how wide the corner is before the progress bar.
+struct Expected {
+  Gdk::Rectangle visible;  // in the page's coordinates
+  int clear_width;         // at the visible part's bottom left
+};
+
+Expected ExpectedOf(BrowserWindow& window, int label_height) {
+  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
+  const Gdk::Rectangle bar = window.Form().ChildRect(window.ProgressBar1());
+  const int width = std::min(page.get_width(), window.Form().get_allocated_width() - page.get_x());
+  const int height = std::min(page.get_height(), status.get_y() - page.get_y());
+  int clear = width;
+  const int bottom = page.get_y() + height;
+  if (bar.get_y() < bottom && bar.get_y() + bar.get_height() > bottom - label_height && bar.get_x() < width)
+    clear = bar.get_x() - page.get_x();
+  return {Gdk::Rectangle(0, 0, width, height), clear};
+}
+
+class LinkTargets : public ::testing::Test {
+ protected:
+  LinkTargets() : engine_({.home_address = server_.Url("/home")}) {
+    server_.Page("/home", PageOf(Links()));
+    server_.TitledPage("/clicked", "点到了");
+  }
+  ~LinkTargets() override { EXPECT_TRUE(testing::CloseAll()); }
+
+  BrowserWindow& Open() {
+    window_ = &BrowserWindow::Create(engine_);
+    window_->Show();
+    EXPECT_TRUE(RunUntil([&] {
+      auto gdk = window_->get_window();
+      return testing::Shows(*window_, "链接 - Tarvenna") && gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED) &&
+             window_->Form().get_allocated_width() == 1024;
+    }));
+    EXPECT_TRUE(RunUntil([&] { return PageDrawnAt(200, 40); })) << "the page was never drawn";
+    return *window_;
+  }
+
+  GtkWidget* Label() { return testing::OverPage(*window_, kLinkTarget); }
+  // On screen, and placed.
+  bool Shown() {
+    GdkWindow* window = Label() && gtk_widget_get_mapped(Label()) ? gtk_widget_get_window(Label()) : nullptr;
+    return window && gdk_window_is_visible(window);
+  }
+  // Where the label lies, in the coordinates of widget.
+  Gdk::Rectangle PlaceIn(Gtk::Widget& widget) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(Label(), widget.gobj(), 0, 0, &x, &y);
+    return Gdk::Rectangle(x, y, gtk_widget_get_allocated_width(Label()), gtk_widget_get_allocated_height(Label()));
+  }
+  std::string Text() { return gtk_label_get_text(GTK_LABEL(Label())); }
+
+  Glib::RefPtr<Gdk::Pixbuf> Grab() {
+    auto gdk = window_->get_window();
+    return Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height());
+  }
+  static const guint8* Pixel(const Glib::RefPtr<Gdk::Pixbuf>& shot, int x, int y) {
+    return shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+  }
+  static bool IsPage(const guint8* p) { return p[0] == kPage[0] && p[1] == kPage[1] && p[2] == kPage[2]; }
+  // x, y in the page's coordinates.
+  bool PageDrawnAt(int x, int y) {
+    const Gdk::Rectangle page = window_->Form().ChildRect(window_->WebBrowser1().Widget());
+    return IsPage(Pixel(Grab(), page.get_x() + x, page.get_y() + y));
+  }
+  // The pixels of a rectangle of the window that are not the page's colour.
+  int NotPage(const Glib::RefPtr<Gdk::Pixbuf>& shot, const Gdk::Rectangle& r) {
+    int count = 0;
+    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
+      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) count += !IsPage(Pixel(shot, x, y));
+    return count;
+  }
+  // The pixels of a rectangle dark enough to be text.
+  static int Dark(const Glib::RefPtr<Gdk::Pixbuf>& shot, const Gdk::Rectangle& r) {
+    int count = 0;
+    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
+      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) {
+        const guint8* p = Pixel(shot, x, y);
+        count += p[0] + p[1] + p[2] < 3 * 96;
+      }
+    return count;
+  }
+  // The same rectangle in two pictures differs in that many pixels.
+  static int Changed(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b,
+                     const Gdk::Rectangle& r) {
+    int count = 0;
+    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
+      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x)
+        count += !std::equal(Pixel(a, x, y), Pixel(a, x, y) + 3, Pixel(b, x, y));
+    return count;
+  }
+
+  testing::ScreenPoint OnPage(int x, int y) { return testing::OnScreen(window_->WebBrowser1().Widget(), x, y); }
+  testing::ScreenPoint OnLink(int index) { return OnPage(index * (kLinkWidth + 5) + kLinkWidth / 2, kLinkHeight / 2); }
+  // Over the page, away from every link.
+  testing::ScreenPoint OffLinks() { return OnPage(150, 60); }
+
+  // The label lies in the visible part's bottom left corner, no wider than
+  // the corner's clear width or half the visible width.
+  void ExpectInTheCorner() {
+    const Gdk::Rectangle a = PlaceIn(window_->WebBrowser1().Widget());
+    const Expected expected = ExpectedOf(*window_, a.get_height());
+    EXPECT_EQ(a.get_x(), 0);
+    EXPECT_EQ(a.get_y() + a.get_height(), expected.visible.get_height()) << "not at the bottom of what is seen";
+    EXPECT_GT(a.get_width(), 20);
+    EXPECT_LE(a.get_width(), std::min(expected.clear_width, expected.visible.get_width() / 2));
+    EXPECT_GT(a.get_height(), 8);
+    EXPECT_LT(a.get_height(), 40);
+  }
+
+  testing::HttpServer server_;
+  engine::WebKitEngine engine_;
+  BrowserWindow* window_ = nullptr;
+};
+
+// At every size the window can have, the address comes at the bottom left
+// of what the user sees of the page, and goes when the pointer leaves.
+TEST_F(LinkTargets, HoveringShowsTheAddressInTheVisibleCornerAtEverySize) {
+  BrowserWindow& window = Open();
+  const std::string status = window.StatusBar1().Text();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int width;
+  } sizes[] = {
+      {"maximised", [] {}, 1024},
+      {"restored", [&] { window.unmaximize(); }, 312},
+      {"800-wide", [&] { window.resize(800, 560); }, 800},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    size.make();
+    ASSERT_TRUE(RunUntil([&] { return window.Form().get_allocated_width() == size.width; }));
+    testing::MoveTo(OffLinks());
+    ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
+    testing::MoveTo(OnLink(0));
+    ASSERT_TRUE(RunUntil([&] { return Shown() && Text() == server_.Url("/target?x=1"); }))
+        << "no address shown: " << (Label() ? Text() : "no label");
+    ExpectInTheCorner();
+    testing::Screenshot(std::string("link-target-") + size.name);
+    EXPECT_EQ(window.StatusBar1().Text(), status) << "the status line was written";
+    testing::MoveTo(OffLinks());
+    EXPECT_TRUE(RunUntil([&] { return !Shown(); })) << "the address stayed after the pointer left the link";
+  }
+  // The window changing size under a shown address: once the status line
+  // has its new place, the address sits on it again.
+  testing::MoveTo(OnLink(0));
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  window.resize(900, 640);
+  EXPECT_TRUE(RunUntil([&] {
+    const Gdk::Rectangle a = PlaceIn(window.WebBrowser1().Widget());
+    return window.Form().get_allocated_height() == 640 &&
+           a.get_y() + a.get_height() == ExpectedOf(window, a.get_height()).visible.get_height();
+  })) << "the address stayed where the status line was before";
+  ExpectInTheCorner();
+  // Off the page altogether, onto the tool bar.
+  testing::MoveTo(testing::OnScreen(window.Command1()));
+  EXPECT_TRUE(RunUntil([&] { return !Shown(); })) << "the address stayed with the pointer off the page";
+  EXPECT_EQ(window.StatusBar1().Text(), status);
+}
+
+// Addresses a page chose to mislead or to stall: each shown readable and
+// harmless, and shown at once.
+TEST_F(LinkTargets, HostileAddressesAreShownHarmlessly) {
+  BrowserWindow& window = Open();
+  const std::string status = window.StatusBar1().Text();
+  const std::string base = server_.Url("");
+  const std::vector<Link> links = Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    SCOPED_TRACE(links[i].name);
+    testing::MoveTo(OffLinks());
+    ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
+    testing::MoveTo(OnLink(static_cast<int>(i)));
+    EXPECT_TRUE(RunUntil([&] { return Shown() && links[i].fits(Text(), base); }))
+        << links[i].what << ", but: " << (Label() ? Text().substr(0, 300) : "no label");
+    ExpectInTheCorner();
+    EXPECT_EQ(window.StatusBar1().Text(), status);
+  }
+  testing::Screenshot("link-target-hostile");
+  // The page still answers.
+  EXPECT_EQ(testing::Evaluate(testing::ViewOf(window), "document.title"), "链接");
+}
+
+// The address lies over the page without covering the status line or the
+// progress bar, the page stays drawn around it and is drawn whole again
+// once it goes, and a click on a link under it reaches the link.
+TEST_F(LinkTargets, ThePageStaysDrawnAndClickableUnderTheAddress) {
+  BrowserWindow& window = Open();
+  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
+  // The bar's face: its rounded corners blend with whatever its window
+  // held before it was drawn.
+  Gdk::Rectangle face = window.Form().ChildRect(window.ProgressBar1());
+  face = Gdk::Rectangle(face.get_x() + 1, face.get_y() + 1, face.get_width() - 2, face.get_height() - 2);
+  // A strip of plain page beside the corner link, and the page's middle.
+  const Gdk::Rectangle beside(page.get_x() + 310, page.get_y() + page.get_height() - 60, 360, 60);
+  const Gdk::Rectangle middle(page.get_x() + 100, page.get_y() + 100, 800, 400);
+  testing::MoveTo(OffLinks());
+  ASSERT_TRUE(RunUntil([&] {
+    const auto shot = Grab();
+    return NotPage(shot, beside) == 0 && NotPage(shot, middle) == 0 && Dark(shot, status) > 50;
+  })) << "the page or the status line's text was never drawn";
+  const auto before = Grab();
+
+  testing::MoveTo(OnPage(150, page.get_height() - 10));  // on the corner link, where the address comes
+  ASSERT_TRUE(RunUntil([&] { return Shown() && Text() == server_.Url("/clicked"); }));
+  const Gdk::Rectangle label = PlaceIn(window.Form());
+  // Drawn: its frame and text differ from the link's colour beneath.
+  EXPECT_TRUE(RunUntil([&] { return Changed(before, Grab(), label) > label.get_width() * label.get_height() / 2; }))
+      << "the address is not on the screen";
+  testing::Screenshot("link-target-corner");
+  const auto during = Grab();
+  EXPECT_EQ(Changed(before, during, status), 0) << "the status line changed under the address";
+  EXPECT_EQ(Changed(before, during, face), 0) << "the progress bar changed under the address";
+  EXPECT_EQ(NotPage(during, beside), 0) << "the page beside the address is not drawn";
+  EXPECT_EQ(NotPage(during, middle), 0);
+
+  testing::MoveTo(OffLinks());
+  ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
+  EXPECT_TRUE(RunUntil([&] { return Changed(before, Grab(), label) == 0; }))
+      << "the page was not drawn again where the address was";
+  EXPECT_EQ(NotPage(Grab(), middle), 0);
+  testing::Screenshot("link-target-gone");
+
+  // The pointer over the address is over the link: it stays, and a click
+  // goes to the link.
+  testing::MoveTo(OnPage(20, page.get_height() - 8));
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  testing::RunFor(200ms);
+  EXPECT_TRUE(Shown()) << "the address went with the pointer over it";
+  testing::ClickAt(OnPage(20, page.get_height() - 8));
+  EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, "点到了 - Tarvenna"); }))
+      << "the click did not reach the link";
+  EXPECT_TRUE(RunUntil([&] { return !Shown(); })) << "the address stayed on the new page";
+}
+
+}  // namespace
+}  // namespace tarvenna
