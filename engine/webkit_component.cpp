@@ -10,6 +10,7 @@
 #include "engine/command_watch.h"
 #include "engine/downloads.h"
 #include "engine/error_pages.h"
+#include "engine/find_bar.h"
 #include "engine/fullscreen_notice.h"
 #include "engine/link_clicks.h"
 #include "engine/messages.h"
@@ -111,6 +112,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   PrintOnlyOnRequest(view_);
   RefusePointerLock(view_);
   NoticeHowToLeaveFullscreen(view_);
+  AddFindBar(view_, page_);
 }
 
 WebKitComponent::~WebKitComponent() {
