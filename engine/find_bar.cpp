@@ -230,6 +230,33 @@ void BarRealized(GtkWidget* bar, gpointer) {
   if (window && GDK_IS_X11_DISPLAY(gtk_widget_get_display(bar))) gdk_window_ensure_native(window);
 }
 
+// GTK shows an entry's hint only while the entry does not have the focus,
+// and the field has it from the moment it opens: the hint is drawn the
+// same way while nothing is typed (or being composed in an input method).
+gboolean DrawHint(GtkWidget* entry, cairo_t* cr, gpointer) {
+  static const GQuark composing = g_quark_from_static_string("tarvenna-find-composing");
+  if (!gtk_widget_has_focus(entry) || gtk_entry_get_text_length(GTK_ENTRY(entry)) > 0 ||
+      g_object_get_qdata(G_OBJECT(entry), composing))
+    return FALSE;
+  PangoLayout* hint = gtk_widget_create_pango_layout(entry, gtk_entry_get_placeholder_text(GTK_ENTRY(entry)));
+  int x = 0, y = 0;
+  gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &x, &y);
+  GtkStyleContext* style = gtk_widget_get_style_context(entry);
+  GdkRGBA color;
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
+  color.alpha *= 0.5;
+  gdk_cairo_set_source_rgba(cr, &color);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, hint);
+  g_object_unref(hint);
+  return FALSE;
+}
+
+void PreeditChanged(GtkEntry* entry, char* preedit, gpointer) {
+  static const GQuark composing = g_quark_from_static_string("tarvenna-find-composing");
+  g_object_set_qdata(G_OBJECT(entry), composing, GINT_TO_POINTER(preedit && *preedit));
+}
+
 void SearchChanged(GtkSearchEntry*, gpointer view) {
   base::FromC([&] {
     if (EntryText(Of(view)) != Of(view).searched) Search(view);
@@ -317,6 +344,8 @@ void Make(gpointer view) {
   Connect(find.entry, "previous-match", PreviousMatch, view);
   Connect(find.entry, "stop-search", StopSearch, view);
   Connect(find.entry, "key-press-event", EntryKeyPress, view, G_CONNECT_AFTER);
+  g_signal_connect_after(find.entry, "draw", G_CALLBACK(DrawHint), nullptr);
+  g_signal_connect(find.entry, "preedit-changed", G_CALLBACK(PreeditChanged), nullptr);
   Connect(find.bar, "realize", BarRealized, view, G_CONNECT_AFTER);
   Connect(find.bar, "destroy", BarGone, view);
   gtk_overlay_add_overlay(find.page, find.bar);

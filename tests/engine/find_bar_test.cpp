@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gdkmm/pixbuf.h>
 #include <gtk/gtk.h>
@@ -222,11 +223,27 @@ TEST_F(FindBar, SaysWhenNothingMatches) {
   testing::PressKey("Return");
   EXPECT_TRUE(Says(engine::messages::kFindNothing));
   testing::Screenshot("find-bar-nothing");
-  // Emptied, the field says nothing.
+  // Emptied, the field says nothing and shows its hint again, though it
+  // has the focus (GTK's own hint goes with the focus).
   testing::PressKey("ctrl+a");
   testing::PressKey("BackSpace");
   EXPECT_TRUE(Says(""));
   EXPECT_FALSE(gtk_style_context_has_class(gtk_widget_get_style_context(Entry()), GTK_STYLE_CLASS_ERROR));
+  ASSERT_TRUE(FieldHasTheFocus());
+  const Gdk::Rectangle entry = InWindow(Entry());
+  int ink = 0;
+  EXPECT_TRUE(RunUntil([&] {
+    // Right of the magnifier, where the hint begins, to the entry's end.
+    auto shot = Gdk::Pixbuf::create(window_->get_window(), entry.get_x() + 40, entry.get_y() + 6,
+                                    entry.get_width() - 80, entry.get_height() - 12);
+    ink = 0;
+    for (int y = 0; y < shot->get_height(); ++y)
+      for (int x = 0; x < shot->get_width(); ++x) {
+        const guint8* p = shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+        ink += p[0] < 200 && p[1] < 200 && p[2] < 200;
+      }
+    return ink > 50;
+  })) << ink << " pixels of the hint";
 }
 
 // Esc closes the field and the keys go to the page again: into the input
@@ -378,22 +395,39 @@ TEST_P(FindBarDrawing, ThePageIsDrawnAroundTheFieldAndWhereItWas) {
   testing::Screenshot(std::string("find-bar-closed-") + (GetParam() ? "composited" : "plain"));
 }
 
-// While open, the field is one of the places the Tab key visits.
-TEST_F(FindBar, TabReachesTheField) {
+// While open, the field is one of the places the Tab key visits: it comes
+// before the page, over whose top it lies, both ways round.
+TEST_F(FindBar, TabVisitsTheFieldBeforeThePage) {
   BrowserWindow& window = Open();
   PressCtrlF();
-  for (const char* key : {"shift+Tab", "Tab"}) {
-    SCOPED_TRACE(key);
-    window.Command6().grab_focus();
-    ASSERT_TRUE(RunUntil([&] { return window.Command6().has_focus(); }));
-    bool reached = false;
-    for (int i = 0; i < 14 && !reached; ++i) {
-      Gtk::Widget* before = window.get_focus();
-      testing::PressKey(key);
-      RunUntil([&] { return window.get_focus() != before; }, 5s);
-      reached = FieldHasTheFocus();
+  const auto focused = [&]() -> std::string {
+    if (FieldHasTheFocus()) return "field";
+    if (PageHasTheFocus()) return "page";
+    if (window.Command6().has_focus()) return "Go";
+    if (window.Command1().has_focus()) return "Back";
+    Gtk::Widget* focus = window.get_focus();
+    return focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing";
+  };
+  const struct {
+    const char* key;
+    Gtk::Widget& from;
+    std::vector<std::string> visits;
+  } walks[] = {
+      {"Tab", window.Command6(), {"field", "page"}},
+      {"shift+Tab", window.Command1(), {"page", "field", "Go"}},
+  };
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(walk.key);
+    walk.from.grab_focus();
+    ASSERT_TRUE(RunUntil([&] { return walk.from.has_focus(); }));
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i < walk.visits.size(); ++i) {
+      const std::string before = focused();
+      testing::PressKey(walk.key);
+      RunUntil([&] { return focused() != before; }, 5s);
+      visited.push_back(focused());
     }
-    EXPECT_TRUE(reached) << key << " never reached the field";
+    EXPECT_EQ(visited, walk.visits);
   }
 }
 
