@@ -175,14 +175,22 @@ void CountedMatches(WebKitFindController*, guint count, gpointer view) {
   ShowCount(find);
 }
 
-// A new page: what was found is gone with the old one. The field stays,
-// and its next Enter searches the new page.
-void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer view) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
+// A new page, or a new web process after one that ended: what was found
+// is gone with the old one, and so are its answers still owed. The field
+// stays, and its next Enter searches the new page.
+void PageGone(gpointer view) {
   FindBar& find = Of(view);
   Forget(find);
+  find.steps.clear();
+  find.counts_owed = 0;
   ShowCount(find);
 }
+
+void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer view) {
+  if (event == WEBKIT_LOAD_COMMITTED) PageGone(view);
+}
+
+void ProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer view) { PageGone(view); }
 
 // Over the top right corner of what the user sees of the page: on a small
 // screen the page's own right edge lies outside the window.
@@ -383,6 +391,7 @@ void AddFindBar(WebKitWebView* view, GtkOverlay* page) {
   g_object_set_data_full(G_OBJECT(view), kKey, find, [](gpointer data) { delete static_cast<FindBar*>(data); });
   g_signal_connect_after(view, "key-press-event", G_CALLBACK(ViewKeyPress), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), view);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(ProcessTerminated), view);
   WebKitFindController* finder = Finder(view);
   g_signal_connect(finder, "found-text", G_CALLBACK(FoundText), view);
   g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(FailedToFind), view);
