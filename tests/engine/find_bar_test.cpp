@@ -79,7 +79,7 @@ class FindBar : public ::testing::Test {
     g_list_free(children);
     return found;
   }
-  GtkWidget* Part(GType type) {
+  GtkWidget* InBar(GType type) {
     GtkWidget* found = nullptr;
     if (!Bar()) return nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(Bar()));
@@ -88,9 +88,9 @@ class FindBar : public ::testing::Test {
     g_list_free(children);
     return found;
   }
-  GtkWidget* Entry() { return Part(GTK_TYPE_SEARCH_ENTRY); }
+  GtkWidget* Entry() { return InBar(GTK_TYPE_SEARCH_ENTRY); }
   std::string Count() {
-    GtkWidget* label = Part(GTK_TYPE_LABEL);
+    GtkWidget* label = InBar(GTK_TYPE_LABEL);
     return label ? gtk_label_get_text(GTK_LABEL(label)) : "no field";
   }
   bool Shown() { return Bar() && gtk_widget_get_mapped(Bar()); }
