@@ -30,6 +30,13 @@ inline constexpr const char* kPrintTitle = "打印";
 
 inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
 
+// Find in page: the field's hint and name, and what it says of the matches
+// besides "2/5" (the second of five).
+inline constexpr const char* kFindInPage = "在页面中查找";
+inline constexpr const char* kFindNothing = "无结果";
+// More than find_bar.cpp counts (kMostMatches).
+inline constexpr const char* kFindOverThousand = "超过 1000 处";
+
 // The page shown in place of one that could not be opened, and its
 // reasons.
 inline constexpr const char* kErrorPageTitle = "无法打开页面";

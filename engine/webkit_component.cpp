@@ -11,6 +11,7 @@
 #include "engine/download_notices.h"
 #include "engine/downloads.h"
 #include "engine/error_pages.h"
+#include "engine/find_bar.h"
 #include "engine/fullscreen_notice.h"
 #include "engine/link_clicks.h"
 #include "engine/link_targets.h"
@@ -119,6 +120,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   NoticeHowToLeaveFullscreen(view_);
   ShowLinkTargets(view_, page_);
   ShowDownloadNotices(view_, page_);
+  AddFindBar(view_, page_);
 }
 
 WebKitComponent::~WebKitComponent() {
