@@ -28,14 +28,18 @@ using testing::wayland::Screenshot;
 
 // What a program asked of the compositor, in the protocol log libwayland
 // writes to standard error under WAYLAND_DEBUG: the strings given to each
-// request of that name on a window ("set_app_id", "set_title").
+// request of that name on a window ("set_app_id", "set_title"). Debian
+// 12's libwayland names an object "xdg_toplevel@27", Debian 13's
+// "xdg_toplevel#27".
 std::vector<std::string> Requests(const std::string& log, const std::string& request) {
   std::vector<std::string> found;
   std::istringstream lines(log);
   const std::string call = "." + request + "(\"";
   for (std::string line; std::getline(lines, line);) {
     const auto at = line.find(call);
-    if (line.find("-> xdg_toplevel@") == std::string::npos || at == std::string::npos) continue;
+    const bool window = line.find("-> xdg_toplevel@") != std::string::npos ||
+                        line.find("-> xdg_toplevel#") != std::string::npos;
+    if (!window || at == std::string::npos) continue;
     const auto begin = at + call.size();
     found.push_back(line.substr(begin, line.rfind("\")") - begin));
   }
