@@ -138,9 +138,11 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
   const fs::path flags = fs::path(user.Runtime()) / "dconf" / "user";
   testing::RunTool({"gsettings", "get", "org.gtk.Settings.FileChooser", "show-hidden"});
   ASSERT_TRUE(fs::exists(flags));
-  const fs::path chosen_dir = fs::temp_directory_path() / ("tarvenna-chosen-" + std::to_string(getpid()));
-  fs::create_directories(chosen_dir);
-  const fs::path target = chosen_dir / "saved.zip";
+  // The chooser opens in the download folder, here the home folder (the
+  // fresh user directories name none), and the user only types a name:
+  // typing a whole path has GTK 3's location completion read every folder
+  // on the way, and its completion loses strings now and then.
+  const fs::path target = fs::path(user.Home()) / "saved.zip";
 
   // GTK writes an existing list out again on ending, whatever a program
   // does; its entries stay as they were.
@@ -163,7 +165,7 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
     // The name box has the focus, the suggested name in it chosen.
     if (accept) {
       testing::PressKey("ctrl+a");
-      testing::TypeText(target.string());
+      testing::TypeText(target.filename().string());
       testing::PressKey("Return");
       ASSERT_TRUE(RunUntil([&] { return Contents(target) == std::string(kPayload, sizeof kPayload - 1); }))
           << "the download did not land where the user chose";
@@ -180,15 +182,18 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
 
   for (const std::string& path : Written(before, Take(user.All()))) {
     const bool rewritten_list = recent_list && path.rfind(recent.string() + " ", 0) == 0;
-    if (path.rfind(flags.string() + " ", 0) != 0 && !rewritten_list) ADD_FAILURE() << "left behind: " << path;
+    const bool download = path.rfind(target.string() + " ", 0) == 0;
+    if (path.rfind(flags.string() + " ", 0) != 0 && !rewritten_list && !download)
+      ADD_FAILURE() << "left behind: " << path;
   }
   if (recent_list) {
     EXPECT_EQ(RecentUris(recent), std::vector<std::string>{"file:///etc/hostname"}) << Contents(recent);
   }
+  // The download alone, no part of it under another name.
   std::vector<fs::path> saved;
-  for (const auto& entry : fs::directory_iterator(chosen_dir)) saved.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(user.Home()))
+    if (entry.path().filename().string().rfind("saved", 0) == 0) saved.push_back(entry.path());
   EXPECT_EQ(saved, std::vector<fs::path>{target});
-  fs::remove_all(chosen_dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecentList, ProgramWritesNothing, ::testing::Bool(),

@@ -56,6 +56,7 @@ class FreshUserDirectories {
 
   // Each of them: HOME, XDG_CONFIG_HOME, ..., XDG_RUNTIME_DIR.
   const std::vector<std::string>& All() const { return all_; }
+  std::string Home() const { return root_ + "/home"; }
   std::string Config() const { return root_ + "/config"; }
   std::string Data() const { return root_ + "/data"; }
   std::string Runtime() const { return root_ + "/runtime"; }
