@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -76,8 +75,12 @@ bool HasChildren() {
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(it->path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // A process may end between the listing and the reading, and reading
+    // its file then fails: GLib says so, where the C++ library would throw.
+    gchar* contents = nullptr;
+    if (!g_file_get_contents((it->path() / "stat").c_str(), &contents, nullptr, nullptr)) continue;
+    const std::string stat = contents;
+    g_free(contents);
     const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 1));
