@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "engine/messages.h"
+#include "engine/style_sheet.h"
 #include "engine/visible_page.h"
 
 // Last: the X headers define names the other headers use.
@@ -61,12 +62,8 @@ FindBar& Of(gpointer view) { return *static_cast<FindBar*>(g_object_get_data(G_O
 
 WebKitFindController* Finder(gpointer view) { return webkit_web_view_get_find_controller(WEBKIT_WEB_VIEW(view)); }
 
-GtkCssProvider* Sheet() {
-  static GtkCssProvider* sheet = [] {
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, kSheet, -1, nullptr);
-    return provider;
-  }();
+const StyleSheet& Sheet() {
+  static const StyleSheet sheet(kSheet);
   return sheet;
 }
 
@@ -337,9 +334,7 @@ void Make(gpointer view) {
   find.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
   gtk_container_add(GTK_CONTAINER(find.bar), find.entry);
   gtk_container_add(GTK_CONTAINER(find.bar), find.count);
-  for (GtkWidget* widget : {find.bar, find.count})
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(Sheet()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  for (GtkWidget* widget : {find.bar, find.count}) Sheet().ApplyTo(widget);
   gtk_style_context_add_class(gtk_widget_get_style_context(find.bar), "tarvenna-find-bar");
   gtk_widget_show(find.entry);
   gtk_widget_show(find.count);

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/messages.h"
+#include "engine/style_sheet.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -36,12 +37,8 @@ void Hide(gpointer view) {
   notice.window = nullptr;
 }
 
-GtkCssProvider* Sheet() {
-  static GtkCssProvider* sheet = [] {
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, kSheet, -1, nullptr);
-    return provider;
-  }();
+const StyleSheet& Sheet() {
+  static const StyleSheet sheet(kSheet);
   return sheet;
 }
 
@@ -65,9 +62,7 @@ void Show(GtkWidget* view) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWidget* label = gtk_label_new(messages::kHowToLeaveFullscreen);
   gtk_container_add(GTK_CONTAINER(window), label);
-  for (GtkWidget* widget : {window, label})
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(Sheet()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  for (GtkWidget* widget : {window, label}) Sheet().ApplyTo(widget);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "tarvenna-fullscreen-notice");
   gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(gtk_widget_get_toplevel(view)));
   gtk_widget_show_all(label);

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "engine/style_sheet.h"
 #include "engine/visible_page.h"
 
 // Last: the X headers define names that GTK's own use.
@@ -18,12 +19,8 @@ label.tarvenna-over-page {
 }
 )css";
 
-GtkCssProvider* Sheet() {
-  static GtkCssProvider* sheet = [] {
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, kSheet, -1, nullptr);
-    return provider;
-  }();
+const StyleSheet& Sheet() {
+  static const StyleSheet sheet(kSheet);
   return sheet;
 }
 
@@ -56,8 +53,8 @@ GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name) {
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  Sheet().ApplyTo(label);
   GtkStyleContext* style = gtk_widget_get_style_context(label);
-  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(Sheet()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_style_context_add_class(style, "tarvenna-over-page");
   gtk_widget_set_no_show_all(label, TRUE);
   g_signal_connect_after(label, "realize", G_CALLBACK(Realized), nullptr);

@@ -38,16 +38,6 @@ constexpr const char* kDownloaded = "下载完成";
 constexpr int kBoxWidth = 200;
 const std::string kBox = "<div style='width:200px;height:100px;background:#f00'></div>";
 
-std::vector<GtkWidget*> PrintDialogs() {
-  std::vector<GtkWidget*> found;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next)
-    if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-      found.push_back(GTK_WIDGET(w->data));
-  g_list_free(windows);
-  return found;
-}
-
 // Counts the loads a view starts.
 struct LoadCount {
   explicit LoadCount(WebKitWebView* view) : view(view) {
@@ -74,16 +64,8 @@ class PageKeys : public ::testing::Test {
     server.TitledPage("/b", "页面B");
     server.StalledPage("/slow");
     // Shown as far as it came, and then it streams no more.
-    server.Handle("/streaming", [](SoupServerMessage* message) {
-      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
-      soup_message_headers_replace(headers, "Content-Type", "text/html; charset=utf-8");
-      const std::string start = "<!DOCTYPE html><html><head><meta charset=utf-8><title>慢页</title></head><body><p>" +
-                                std::string(4096, 'x') + "</p>";
-      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
-                               start.size());
-    });
+    server.StalledPage("/streaming", "<!DOCTYPE html><html><head><meta charset=utf-8><title>慢页</title></head><body><p>" +
+                                         std::string(4096, 'x') + "</p>");
     server.Page("/zoom", Page("放大", kBox));
     server.Page("/zoom2", Page("再放大", kBox));
     window.Show();
@@ -91,7 +73,7 @@ class PageKeys : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(testing::CloseAll());
-    EXPECT_TRUE(PrintDialogs().empty()) << "a print dialog outlived its window";
+    EXPECT_TRUE(testing::PrintDialogs().empty()) << "a print dialog outlived its window";
   }
 
   static bool Shows(BrowserWindow& in, const std::string& title) {
@@ -276,12 +258,12 @@ TEST_F(PageKeys, CtrlPOpensTheDialogThatHoldsNoWindow) {
 
   Press("ctrl+p");
 
-  ASSERT_TRUE(RunUntil([] { return !PrintDialogs().empty(); })) << "no print dialog";
+  ASSERT_TRUE(RunUntil([] { return !testing::PrintDialogs().empty(); })) << "no print dialog";
   testing::Screenshot("ctrl-p");
   Press("ctrl+p");  // the dialog has the focus now: this one is the dialog's
   testing::RunFor(300ms);
-  ASSERT_EQ(PrintDialogs().size(), 1u);
-  GtkWidget* dialog = PrintDialogs().front();
+  ASSERT_EQ(testing::PrintDialogs().size(), 1u);
+  GtkWidget* dialog = testing::PrintDialogs().front();
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window.gobj()));
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
@@ -290,11 +272,11 @@ TEST_F(PageKeys, CtrlPOpensTheDialogThatHoldsNoWindow) {
   ClickIntoPage();
   Press("ctrl+p");
   EXPECT_TRUE(RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(dialog)); }));
-  EXPECT_EQ(PrintDialogs().size(), 1u);
+  EXPECT_EQ(testing::PrintDialogs().size(), 1u);
   Open("/a", "页面A");
 
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  EXPECT_TRUE(RunUntil([] { return PrintDialogs().empty(); }));
+  EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().empty(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -393,7 +375,7 @@ TEST_F(PageKeys, APageThatTakesEveryKeyKeepsThemButNotTheMouseButtons) {
   testing::RunFor(600ms);
   EXPECT_EQ(loads.started, 0);
   EXPECT_EQ(server.Requests().size(), requests);
-  EXPECT_TRUE(PrintDialogs().empty());
+  EXPECT_TRUE(testing::PrintDialogs().empty());
   EXPECT_EQ(webkit_web_view_get_zoom_level(View()), 1.0);
 
   Press("", 4, "ctrl");

@@ -34,16 +34,6 @@ using testing::Page;
 
 using testing::kCover;
 
-std::vector<GtkWidget*> PrintDialogs() {
-  std::vector<GtkWidget*> found;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next)
-    if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-      found.push_back(GTK_WIDGET(w->data));
-  g_list_free(windows);
-  return found;
-}
-
 // Counts every print dialog that comes on screen and what the pages ask to
 // print. Should a dialog run a loop of its own, the count goes on inside
 // it, and the dialog is cancelled there so that the test can go on.
@@ -102,7 +92,7 @@ class Printing : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(testing::CloseAll());
-    EXPECT_TRUE(PrintDialogs().empty()) << "a print dialog outlived its window";
+    EXPECT_TRUE(testing::PrintDialogs().empty()) << "a print dialog outlived its window";
   }
 
   void Open(const std::string& body) {
@@ -134,7 +124,7 @@ TEST_F(Printing, AScriptWithoutAClickOpensNoDialog) {
   ASSERT_TRUE(PageSays("打完"));
   EXPECT_EQ(watch.asked, 20);
   EXPECT_EQ(watch.shown, 0);
-  EXPECT_TRUE(PrintDialogs().empty());
+  EXPECT_TRUE(testing::PrintDialogs().empty());
 }
 
 // A click that prints five times opens one dialog, which leaves every
@@ -146,11 +136,11 @@ TEST_F(Printing, AClickOpensOneDialogThatHoldsNoWindow) {
        std::string(kCover) + "'>打印</div><script>let clicks = 0;</script>");
   Click();
   ASSERT_TRUE(PageSays("点了1"));
-  ASSERT_TRUE(RunUntil([] { return !PrintDialogs().empty(); })) << "no print dialog after a click";
+  ASSERT_TRUE(RunUntil([] { return !testing::PrintDialogs().empty(); })) << "no print dialog after a click";
   EXPECT_EQ(watch.asked, 5);
   EXPECT_EQ(watch.shown, 1);
-  ASSERT_EQ(PrintDialogs().size(), 1u);
-  GtkWidget* dialog = PrintDialogs().front();
+  ASSERT_EQ(testing::PrintDialogs().size(), 1u);
+  GtkWidget* dialog = testing::PrintDialogs().front();
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window.gobj()));
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
@@ -165,7 +155,7 @@ TEST_F(Printing, AClickOpensOneDialogThatHoldsNoWindow) {
   other.close();
 
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  EXPECT_TRUE(RunUntil([] { return PrintDialogs().empty(); }));
+  EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().empty(); }));
   EXPECT_EQ(watch.shown, 1);
 
   // The next click, the next dialog; closing the window closes it too.
@@ -173,10 +163,10 @@ TEST_F(Printing, AClickOpensOneDialogThatHoldsNoWindow) {
   ASSERT_TRUE(RunUntil([&] { return window.is_active(); }));
   Click();
   ASSERT_TRUE(PageSays("点了2"));
-  EXPECT_TRUE(RunUntil([] { return PrintDialogs().size() == 1; }));
+  EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().size() == 1; }));
   EXPECT_EQ(watch.shown, 2);
   window.close();
-  EXPECT_TRUE(RunUntil([] { return testing::BrowserWindows().empty() && PrintDialogs().empty(); }));
+  EXPECT_TRUE(RunUntil([] { return testing::BrowserWindows().empty() && testing::PrintDialogs().empty(); }));
 }
 
 // Print in the dialog prints the page, here into a file.
@@ -186,8 +176,8 @@ TEST_F(Printing, PrintInTheDialogPrintsThePage) {
   // Something to print under the cover, which being fixed takes no room.
   Open("<p>要打印的内容</p><div onclick='print()' style='" + std::string(kCover) + "'>打印这一页</div>");
   Click();
-  ASSERT_TRUE(RunUntil([] { return PrintDialogs().size() == 1; }));
-  auto* dialog = GTK_PRINT_UNIX_DIALOG(PrintDialogs().front());
+  ASSERT_TRUE(RunUntil([] { return testing::PrintDialogs().size() == 1; }));
+  auto* dialog = GTK_PRINT_UNIX_DIALOG(testing::PrintDialogs().front());
 
   // GTK's printer that writes a file, as the user would pick it.
   GtkPrinter* to_file = nullptr;
@@ -217,7 +207,7 @@ TEST_F(Printing, PrintInTheDialogPrintsThePage) {
   }));
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
-  EXPECT_TRUE(RunUntil([] { return PrintDialogs().empty(); }));
+  EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().empty(); }));
   // A whole PDF document, from its header to its end.
   EXPECT_TRUE(RunUntil([&] {
     std::ifstream in(target, std::ios::binary);

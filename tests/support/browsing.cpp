@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_component.h"
@@ -33,6 +34,16 @@ WebKitWebView* ViewOf(window::BrowserWindow& window) {
 }
 
 Gtk::Widget& PageView(window::BrowserWindow& window) { return *Glib::wrap(GTK_WIDGET(ViewOf(window))); }
+
+std::vector<GtkWidget*> PrintDialogs() {
+  std::vector<GtkWidget*> found;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next)
+    if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      found.push_back(GTK_WIDGET(w->data));
+  g_list_free(windows);
+  return found;
+}
 
 GtkWidget* OverPage(window::BrowserWindow& window, const char* name) {
   GtkWidget* found = nullptr;

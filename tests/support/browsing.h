@@ -10,6 +10,7 @@
 #include "window/browser_window.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::testing {
@@ -32,6 +33,9 @@ Gtk::Widget& PageView(window::BrowserWindow& window);
 // What the component shows over the window's page by that name (a
 // widget's name), or null.
 GtkWidget* OverPage(window::BrowserWindow& window, const char* name);
+
+// GTK's print dialogs now on screen.
+std::vector<GtkWidget*> PrintDialogs();
 
 // Runs a script in the page and returns its value as text, or nothing when
 // it fails or no answer comes within the deadline.

@@ -158,16 +158,8 @@ class Stop : public Navigation, public ::testing::WithParamInterface<StopCase> {
  protected:
   Stop() {
     // Shown as far as it came, and then it streams no more.
-    server.Handle("/streaming", [](SoupServerMessage* message) {
-      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
-      soup_message_headers_replace(headers, "Content-Type", "text/html; charset=utf-8");
-      const std::string start = "<!DOCTYPE html><html><head><meta charset=utf-8><title>慢页</title></head><body><p>" +
-                                std::string(4096, 'x') + "</p>";
-      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, start.data(),
-                               start.size());
-    });
+    server.StalledPage("/streaming", "<!DOCTYPE html><html><head><meta charset=utf-8><title>慢页</title></head><body><p>" +
+                                         std::string(4096, 'x') + "</p>");
   }
 };
 
