@@ -1,8 +1,15 @@
 #include "engine/leftovers.h"
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -68,35 +75,86 @@ void NoteSharedDirectories() {
 
 namespace {
 
-bool HasChildren() {
-  const std::string self = std::to_string(getpid());
+// A process may end between the listing and the reading, and reading its
+// files then fails: GLib says so, where the C++ library would throw.
+std::string Read(const fs::path& file) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return {};
+  std::string text(contents, length);
+  g_free(contents);
+  return text;
+}
+
+// The processes this one started, and those they started, that still run
+// (one that has ended but is not reaped yet counts as ended).
+std::vector<pid_t> Helpers() {
+  std::map<pid_t, pid_t> parents;  // of each process
+  std::vector<pid_t> running;
   std::error_code error;
   for (auto it = fs::directory_iterator("/proc", error); !error && it != fs::directory_iterator();
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // A process may end between the listing and the reading, and reading
-    // its file then fails: GLib says so, where the C++ library would throw.
-    gchar* contents = nullptr;
-    if (!g_file_get_contents((it->path() / "stat").c_str(), &contents, nullptr, nullptr)) continue;
-    const std::string stat = contents;
-    g_free(contents);
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = Read(it->path() / "stat");
     const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 1));
-    std::string state, parent;
+    std::string state;
+    pid_t parent = 0;
     fields >> state >> parent;
-    if (parent == self && state != "Z") return true;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    parents[pid] = parent;
+    if (state != "Z") running.push_back(pid);
   }
-  return false;
+  std::vector<pid_t> helpers;
+  const pid_t self = getpid();
+  for (pid_t pid : running) {
+    pid_t up = parents[pid];
+    // Up the line of parents, which cannot be longer than the list.
+    for (std::size_t steps = 0; up > 1 && up != self && steps < parents.size(); ++steps) {
+      auto found = parents.find(up);
+      up = found == parents.end() ? 0 : found->second;
+    }
+    if (up == self) helpers.push_back(pid);
+  }
+  return helpers;
+}
+
+// A socket that nobody listens on any more: its program has ended.
+bool DeadSocket(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_socket(fs::symlink_status(path, error))) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof address.sun_path) return false;
+  path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == ECONNREFUSED;
+  close(fd);
+  return refused;
 }
 
 }  // namespace
 
 void AwaitHelpers(std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  // One that has ended but is not reaped yet counts as ended.
-  while (HasChildren() && std::chrono::steady_clock::now() < end) g_usleep(10 * 1000);
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + deadline;
+  // Older WebKit's helpers end by themselves once the engine has gone;
+  // newer WebKit's network process and its sandboxed bus proxy wait for
+  // this process to end first. With the pages gone they serve nobody, and
+  // after a moment are asked to end.
+  const auto grace = start + std::min(deadline, std::chrono::milliseconds(250));
+  bool asked = false;
+  for (auto helpers = Helpers(); !helpers.empty() && std::chrono::steady_clock::now() < end; helpers = Helpers()) {
+    if (!asked && std::chrono::steady_clock::now() >= grace) {
+      for (pid_t helper : helpers) kill(helper, SIGTERM);
+      asked = true;
+    }
+    g_usleep(10 * 1000);
+  }
 }
 
 void RemoveLeftovers() {
@@ -112,8 +170,17 @@ void RemoveLeftovers() {
     }
   // Only an empty directory is removed: whatever another program has put
   // there since stays, and so does the directory.
-  for (const Shared& shared : SharedDirectories())
-    if (!shared.existed) fs::remove(shared.path, error);
+  // A bus proxy that was asked to end may leave its socket behind: in a
+  // directory this run made, a socket nobody listens on is one of its.
+  for (const Shared& shared : SharedDirectories()) {
+    if (shared.existed) continue;
+    std::vector<fs::path> dead;
+    for (auto it = fs::directory_iterator(shared.path, error); !error && it != fs::directory_iterator();
+         it.increment(error))
+      if (DeadSocket(it->path())) dead.push_back(it->path());
+    for (const fs::path& socket : dead) fs::remove(socket, error);
+    fs::remove(shared.path, error);
+  }
   if (!RecentList().existed && HoldsNoEntry(RecentList().path)) fs::remove(RecentList().path, error);
 }
 

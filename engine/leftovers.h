@@ -20,14 +20,15 @@ void NoteSharedDirectories();
 
 // Waits, at most for the time given, until every process this one started
 // has ended: the sandbox's bus proxy removes its sockets only as it ends,
-// once the engine has gone.
+// once the engine has gone. Helpers that would wait for this process to
+// end first are asked to end.
 void AwaitHelpers(std::chrono::milliseconds deadline);
 
 // Removes what belongs to this run by its name (its run directory, the
 // sandbox's record of each web process) and the shared directories it
-// made, where they are empty again (and the recent list, if GTK made it
-// empty). Safe to call more than once, and
-// from any exit path.
+// made, where they are empty again or hold only sockets of programs that
+// have ended (and the recent list, if GTK made it empty). Safe to call more
+// than once, and from any exit path.
 void RemoveLeftovers();
 
 }  // namespace tarvenna::engine
