@@ -10,13 +10,6 @@
 namespace tarvenna::engine {
 namespace {
 
-// The cheapest question there is; no page script can change its answer.
-constexpr const char* kProbeScript = "0";
-// A web process answers within milliseconds (within seventy with eight
-// browsers loading side by side); WebKit itself calls a process
-// unresponsive after three seconds.
-constexpr unsigned kAnswerWithinMs = 2500;
-
 struct ProbeCall {
   CommandWatch* watch;
   unsigned probe;

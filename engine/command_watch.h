@@ -20,6 +20,13 @@ namespace tarvenna::engine {
 
 class CommandWatch {
  public:
+  // The cheapest question there is; no page script can change its answer.
+  static constexpr const char* kProbeScript = "0";
+  // A web process answers within milliseconds (within seventy with eight
+  // browsers loading side by side); WebKit itself calls a process
+  // unresponsive after three seconds.
+  static constexpr unsigned kAnswerWithinMs = 2500;
+
   explicit CommandWatch(WebKitWebView* view);
   ~CommandWatch();
   CommandWatch(const CommandWatch&) = delete;

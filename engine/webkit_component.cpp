@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "engine/address.h"
+#include "engine/closing_pages.h"
 #include "engine/command_watch.h"
 #include "engine/download_notices.h"
 #include "engine/downloads.h"
@@ -128,10 +129,9 @@ WebKitComponent::~WebKitComponent() {
   title_wait_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
   watch_.reset();
-  // Closing the window closes its page too.
-  gtk_widget_destroy(GTK_WIDGET(page_));
-  g_object_unref(view_);
-  g_object_unref(page_);
+  // Closing the window closes its page too, once its web process has
+  // answered.
+  engine_.Closing().Close(GTK_WIDGET(page_), view_);
 }
 
 void WebKitComponent::GoBack() {

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "engine/closing_pages.h"
 #include "engine/downloads.h"
 #include "engine/graphics_hardware.h"
 #include "engine/home_page.h"
@@ -80,13 +81,15 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
       context_(NewContext(settings_)),
       hardware_acceleration_(settings_.hardware_acceleration ? *settings_.hardware_acceleration
                                                              : HasGraphicsHardware()),
-      view_settings_(NewViewSettings(hardware_acceleration_)) {
+      view_settings_(NewViewSettings(hardware_acceleration_)),
+      closing_(std::make_unique<ClosingPages>()) {
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
   AskWhereToSave(context_);
 }
 
 WebKitEngine::~WebKitEngine() {
+  closing_.reset();
   g_object_unref(view_settings_);
   g_object_unref(context_);
 }

@@ -13,6 +13,7 @@ typedef struct _WebKitSettings WebKitSettings;
 
 namespace tarvenna::engine {
 
+class ClosingPages;
 class NewWindowRequest;
 
 struct EngineSettings {
@@ -46,12 +47,15 @@ class WebKitEngine final : public ComponentFactory {
   // One set of settings for every page the engine shows.
   WebKitSettings* ViewSettings() const { return view_settings_; }
   bool HardwareAcceleration() const { return hardware_acceleration_; }
+  // Where the pages of closed windows go.
+  ClosingPages& Closing() { return *closing_; }
 
  private:
   EngineSettings settings_;
   WebKitWebContext* context_;
   bool hardware_acceleration_;
   WebKitSettings* view_settings_;
+  std::unique_ptr<ClosingPages> closing_;
   // While a component asks its window for a new one, every component made
   // belongs to the requested window.
   friend class NewWindowRequest;

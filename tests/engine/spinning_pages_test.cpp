@@ -314,8 +314,9 @@ TEST_F(Spinning, AnOpenedWindowGoesAheadFromItsOpenersLoop) {
 }
 
 // The web process of a page that loops for ever goes when its window
-// closes. WebKit lets go of it at once; the process, its one thread still
-// in the loop, gives up by itself ten seconds later.
+// closes, once it has not answered the browser's question in time. Left to
+// WebKit it would spin on by itself for ten seconds (WebKitGTK 2.50) or
+// half a minute (2.54).
 TEST_F(Spinning, ClosingTheWindowEndsALoopingPage) {
   ASSERT_TRUE(Opens("/spin", "转"));
   ASSERT_TRUE(Looping(0)) << Join(log);
@@ -331,10 +332,24 @@ TEST_F(Spinning, ClosingTheWindowEndsALoopingPage) {
 
   const auto start = Clock::now();
   window.close();
-  EXPECT_TRUE(RunUntil([&] { return testing::ProcessName(looping).empty(); }, 20s))
+  EXPECT_TRUE(RunUntil([&] { return testing::ProcessName(looping).empty(); }, 8s))
       << "web process " << looping << " still runs";
   std::cout << "[ looping page ] its web process ended " << Milliseconds(Clock::now() - start)
             << " ms after its window closed\n";
+}
+
+// A page that does not loop goes as WebKit closes it, and is told so: what
+// it sends as it is hidden for good reaches its server.
+TEST_F(Spinning, ClosingTheWindowLetsAHealthyPageSayGoodbye) {
+  server.Handle("/bye", [this](SoupServerMessage* message) {
+    log.push_back("bye");
+    soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+  });
+  server.Page("/polite", Page("<title>礼</title>",
+                              "<body><script>onpagehide = () => navigator.sendBeacon('/bye', 'x')</script></body>"));
+  ASSERT_TRUE(Opens("/polite", "礼"));
+  window.close();
+  EXPECT_TRUE(RunUntil([&] { return Count("bye") == 1; })) << Join(log);
 }
 
 }  // namespace
