@@ -19,9 +19,14 @@ struct LastKey {
 
 LastKey& Of(gpointer view) { return *static_cast<LastKey*>(g_object_get_data(G_OBJECT(view), kKey)); }
 
-bool HandlingKey() {
+// A key the user has pressed since the one that left the page. WebKit's own
+// move out of the page may come while that key, handed back, is still being
+// handled (the web process's messages can be taken in then): that move is
+// held all the same.
+bool HandlingNewKey(const LastKey& last) {
   GdkEvent* current = gtk_get_current_event();
-  const bool key = current && (current->type == GDK_KEY_PRESS || current->type == GDK_KEY_RELEASE);
+  const bool key = current && current->type == GDK_KEY_PRESS &&
+                   (current->key.time != last.time || current->key.keyval != last.keyval);
   if (current) gdk_event_free(current);
   return key;
 }
@@ -48,7 +53,7 @@ gboolean WindowFocus(GtkWidget*, GtkDirectionType, gpointer view) {
     last.focus_left = true;
     return FALSE;
   }
-  if (last.focus_left && !HandlingKey()) {
+  if (last.focus_left && !HandlingNewKey(last)) {
     last.focus_left = false;
     return TRUE;
   }
