@@ -19,17 +19,6 @@ struct ClosingPages::Closing {
 };
 
 struct ClosingPages::Trampolines {
-  static void Answered(GObject* source, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (value) g_object_unref(value);
-    // Cancelled: the page has gone already.
-    const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
-    if (gone) return;
-    auto* closing = static_cast<Closing*>(data);
-    base::FromC([&] { closing->pages->Finish(closing); });
-  }
   static gboolean Late(gpointer data) {
     auto* closing = static_cast<Closing*>(data);
     closing->deadline = 0;
@@ -59,8 +48,7 @@ void ClosingPages::Close(GtkWidget* page, WebKitWebView* view) {
     Finish(closing);
     return;
   }
-  webkit_web_view_evaluate_javascript(view, CommandWatch::kProbeScript, -1, nullptr, nullptr, closing->cancellable,
-                                      Trampolines::Answered, closing);
+  AskWebProcess(view, closing->cancellable, [this, closing] { Finish(closing); });
   closing->deadline = g_timeout_add(CommandWatch::kAnswerWithinMs, Trampolines::Late, closing);
 }
 

@@ -10,26 +10,25 @@
 namespace tarvenna::engine {
 namespace {
 
-struct ProbeCall {
-  CommandWatch* watch;
-  unsigned probe;
-};
+void Answer(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::function<void()>> answered(static_cast<std::function<void()>*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value) g_object_unref(value);
+  // Cancelled: the asker has gone.
+  const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  if (!gone) base::FromC([&] { (*answered)(); });
+}
 
 }  // namespace
 
+void AskWebProcess(WebKitWebView* view, GCancellable* cancellable, std::function<void()> answered) {
+  webkit_web_view_evaluate_javascript(view, "0", -1, nullptr, nullptr, cancellable, Answer,
+                                      new std::function<void()>(std::move(answered)));
+}
+
 struct CommandWatch::Trampolines {
-  static void Probe(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ProbeCall> call(static_cast<ProbeCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (value) g_object_unref(value);
-    // Cancelled: the watch has gone. Any other answer, a failure included,
-    // comes from a web process that is there and listening, or has died.
-    const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
-    if (gone) return;
-    base::FromC([&] { call->watch->Answered(call->probe); });
-  }
   // Whatever WebKit tells of a load comes from the view's web process.
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self) {
     base::FromC([&] { static_cast<CommandWatch*>(self)->has_process_ = true; });
@@ -60,8 +59,7 @@ void CommandWatch::Carry(std::function<void()> command) {
   if (!watched) return;
   command_ = std::move(command);
   ++probe_;
-  webkit_web_view_evaluate_javascript(view_, kProbeScript, -1, nullptr, nullptr, cancellable_,
-                                      Trampolines::Probe, new ProbeCall{this, probe_});
+  AskWebProcess(view_, cancellable_, [this, probe = probe_] { Answered(probe); });
   deadline_.disconnect();
   deadline_ = Glib::signal_timeout().connect(
       [this] {

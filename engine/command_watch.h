@@ -18,10 +18,14 @@ typedef struct _GCancellable GCancellable;
 
 namespace tarvenna::engine {
 
+// Asks the view's web process the cheapest question there is, whose answer
+// no page script can change. answered runs when any answer comes (a
+// failure too: the process is there and listening, or has died), unless
+// cancellable is cancelled first.
+void AskWebProcess(WebKitWebView* view, GCancellable* cancellable, std::function<void()> answered);
+
 class CommandWatch {
  public:
-  // The cheapest question there is; no page script can change its answer.
-  static constexpr const char* kProbeScript = "0";
   // A web process answers within milliseconds (within seventy with eight
   // browsers loading side by side); WebKit itself calls a process
   // unresponsive after three seconds.
