@@ -135,6 +135,19 @@ class LinkTargets : public ::testing::Test {
              window_->Form().get_allocated_width() == 1024;
     }));
     EXPECT_TRUE(RunUntil([&] { return PageDrawnAt(200, 40); })) << "the page was never drawn";
+    // The caption comes with the title, before the load has ended: the
+    // pictures to compare come once the status line has drawn that it has
+    // (on a busy machine well after it was told).
+    bool drawn = false;
+    sigc::connection draws = window_->StatusBar1().signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+          drawn = drawn || window_->StatusBar1().Text() == "下载完成";
+          return false;
+        },
+        true);
+    window_->StatusBar1().queue_draw();
+    EXPECT_TRUE(RunUntil([&] { return drawn; })) << "the status line never said the page had finished";
+    draws.disconnect();
     return *window_;
   }
 
