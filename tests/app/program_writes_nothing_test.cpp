@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
 #include "engine/messages.h"
@@ -124,6 +125,14 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
   testing::Environment environment;
   environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
   environment.Set("GSETTINGS_BACKEND", std::nullopt);
+  // GTK 3.24.49 (Debian 13's) loses a GFile each time a file chooser shows
+  // a folder: its path bar asks twice for the folder's parent and drops the
+  // first answer. Debian's GTK has no names for its inner functions and the
+  // loss happens in the main loop, so no suppression can single it out.
+  // With that GTK this one run of the program goes without the leak check;
+  // the other program tests, and Debian 12, keep it.
+  if (const char* options = g_getenv("ASAN_OPTIONS"); options && !gtk_check_version(3, 24, 49))
+    environment.Set("ASAN_OPTIONS", std::string(options) + ":detect_leaks=0");
 
   // The desktop's settings really are dconf, and a change to them really
   // lands on disk where this test looks.
