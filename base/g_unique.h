@@ -1,0 +1,78 @@
+#pragma once
+// What GLib, GTK and WebKit hand over to be freed, freed by its own
+// function when its holder goes.
+//
+//   base::GUnique<char> text(g_markup_escape_text(raw, -1));
+
+#include <cairo.h>
+#include <glib-object.h>
+
+#include <memory>
+
+namespace tarvenna::base {
+
+template <typename T>
+struct GFreeFunction {
+  void operator()(T* p) const { g_free(p); }
+};
+
+template <>
+struct GFreeFunction<GError> {
+  void operator()(GError* p) const { g_error_free(p); }
+};
+template <>
+struct GFreeFunction<GList> {
+  void operator()(GList* p) const { g_list_free(p); }
+};
+template <>
+struct GFreeFunction<GSList> {
+  void operator()(GSList* p) const { g_slist_free(p); }
+};
+template <>
+struct GFreeFunction<GUri> {
+  void operator()(GUri* p) const { g_uri_unref(p); }
+};
+template <>
+struct GFreeFunction<GBytes> {
+  void operator()(GBytes* p) const { g_bytes_unref(p); }
+};
+template <>
+struct GFreeFunction<GMainLoop> {
+  void operator()(GMainLoop* p) const { g_main_loop_unref(p); }
+};
+template <>
+struct GFreeFunction<cairo_region_t> {
+  void operator()(cairo_region_t* p) const { cairo_region_destroy(p); }
+};
+template <>
+struct GFreeFunction<cairo_surface_t> {
+  void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
+};
+template <>
+struct GFreeFunction<char*> {
+  void operator()(char** p) const { g_strfreev(p); }
+};
+
+template <typename T>
+using GUnique = std::unique_ptr<T, GFreeFunction<T>>;
+
+// Where a C function puts an error it reports:
+//   base::GErrorOut error; if (!parse(text, error)) ... error->message
+class GErrorOut {
+ public:
+  GErrorOut() = default;
+  GErrorOut(const GErrorOut&) = delete;
+  GErrorOut& operator=(const GErrorOut&) = delete;
+  ~GErrorOut() {
+    if (error_) g_error_free(error_);
+  }
+  operator GError**() { return &error_; }
+  GError* operator->() const { return error_; }
+  GError* get() const { return error_; }
+  explicit operator bool() const { return error_ != nullptr; }
+
+ private:
+  GError* error_ = nullptr;
+};
+
+}  // namespace tarvenna::base
