@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include <gdkmm/display.h>
-#include <gtkmm/messagedialog.h>
+#include <gtk/gtk.h>
 
 #include "base/failure.h"
 
@@ -18,14 +17,16 @@ constexpr const char* kHeading = "Tarvenna 出现错误，必须关闭。";
   const char* text = base::FailureText(failure);
   std::fprintf(stderr, "tarvenna: %s\n", text);
   std::fflush(stderr);
-  if (Gdk::Display::get_default()) {
+  if (gdk_display_get_default()) {
     // Modal, so no other window takes the user's clicks, keys or closing
     // while the box is up; nor do their components reach them, since
     // nothing called back from C runs during a report.
-    Gtk::MessageDialog dialog(kHeading, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
-    dialog.set_title("Tarvenna");
-    dialog.set_secondary_text(text);
-    dialog.run();
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kHeading);
+    gtk_window_set_title(GTK_WINDOW(dialog), "Tarvenna");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
   }
   // Leave at once: the failure may have left the windows half-built, and
   // nothing is saved anyway.

@@ -7,12 +7,9 @@
 #include <chrono>
 #include <optional>
 
-#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <glib-unix.h>
-#include <glibmm/main.h>
-#include <gtkmm/application.h>
-#include <gtkmm/window.h>
+#include <gtk/gtk.h>
 
 #include "app/display_lost.h"
 #include "app/error_report.h"
@@ -33,7 +30,7 @@ constexpr const char* kWindowClass = "Tarvenna";
 // so that their pages and WebKit's processes go with them.
 struct EndingSignal {
   int number;
-  Gtk::Application* application;
+  GtkApplication* application;
   int* ended_by;
 };
 
@@ -41,10 +38,26 @@ gboolean EndOnSignal(gpointer data) {
   auto* signal = static_cast<EndingSignal*>(data);
   if (!*signal->ended_by) *signal->ended_by = signal->number;
   tarvenna::base::FromC([&] {
-    for (Gtk::Window* window : signal->application->get_windows()) window->close();
-    signal->application->quit();
+    // Closing a window takes it off the list.
+    GList* windows = g_list_copy(gtk_application_get_windows(signal->application));
+    for (GList* w = windows; w; w = w->next) gtk_window_close(GTK_WINDOW(w->data));
+    g_list_free(windows);
+    g_application_quit(G_APPLICATION(signal->application));
   });
   return G_SOURCE_CONTINUE;
+}
+
+struct Started {
+  std::optional<tarvenna::engine::WebKitEngine>* engine;
+};
+
+void Activate(GApplication*, gpointer data) {
+  auto* started = static_cast<Started*>(data);
+  tarvenna::base::FromC([&] {
+    tarvenna::app::ReportDisplayLoss();
+    started->engine->emplace();
+    tarvenna::window::BrowserWindow::Create(**started->engine).Show();
+  });
 }
 
 }  // namespace
@@ -71,7 +84,8 @@ int main() {
     *static_cast<GDBusConnection**>(out) = connection;
   };
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, connected, &bus);
-  auto application = Gtk::Application::create(kApplicationId, Gio::APPLICATION_NON_UNIQUE);
+  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
+  gtk_init(nullptr, nullptr);
   // GTK's start derives the class from the program's name; this goes after.
   gdk_set_program_class(kWindowClass);
   app::InstallErrorReport();
@@ -80,9 +94,9 @@ int main() {
   // reports a program that a signal ended. A signal ignored when the
   // program started (nohup) stays ignored.
   int ended_by = 0;
-  EndingSignal signals[] = {{SIGTERM, application.get(), &ended_by},
-                            {SIGINT, application.get(), &ended_by},
-                            {SIGHUP, application.get(), &ended_by}};
+  EndingSignal signals[] = {{SIGTERM, application, &ended_by},
+                            {SIGINT, application, &ended_by},
+                            {SIGHUP, application, &ended_by}};
   for (EndingSignal& signal : signals) {
     struct sigaction current {};
     if (sigaction(signal.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
@@ -90,19 +104,14 @@ int main() {
   }
 
   std::optional<engine::WebKitEngine> engine;
-  application->signal_activate().connect([&] {
-    base::FromC([&] {
-      app::ReportDisplayLoss();
-      engine.emplace();
-      window::BrowserWindow::Create(*engine).Show();
-    });
-  });
-  const int status = application->run();
+  Started started{&engine};
+  g_signal_connect(application, "activate", G_CALLBACK(Activate), &started);
+  const int status = g_application_run(G_APPLICATION(application), 0, nullptr);
 
   // Let closed windows finish going, so each frees its page and controls.
-  auto context = Glib::MainContext::get_default();
-  while (context->pending()) context->iteration(false);
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
   engine.reset();
+  g_object_unref(application);
   engine::AwaitHelpers(std::chrono::seconds(1));
   engine::RemoveLeftovers();
   if (bus) g_object_unref(bus);

@@ -1,8 +1,5 @@
 #include "base/failure.h"
 
-#include <glibmm/exception.h>
-#include <glibmm/exceptionhandler.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -26,17 +23,6 @@ FailureReport& Current() {
 // The program's report shows its box in a loop of its own, in which the
 // page, timers and other windows still raise events until the box closes.
 bool reporting = false;
-
-// gtkmm catches what a C++ signal handler throws before it reaches C;
-// route those to the same report as everything else.
-void FromGlibmm() {
-  ReportFailure(std::current_exception());
-}
-
-[[maybe_unused]] const bool glibmm_hooked = [] {
-  Glib::add_exception_handler(sigc::ptr_fun(&FromGlibmm));
-  return true;
-}();
 
 }  // namespace
 
@@ -68,8 +54,6 @@ const char* FailureText(std::exception_ptr failure) noexcept {
   try {
     if (failure) std::rethrow_exception(failure);
     text = "unknown failure";
-  } catch (const Glib::Exception& e) {
-    text = e.what();
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {

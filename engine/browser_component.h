@@ -7,11 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <sigc++/signal.h>
-
-namespace Gtk {
-class Widget;
-}
+#include "base/signal.h"
+#include "toolkit/control.h"
 
 namespace tarvenna::engine {
 
@@ -50,17 +47,17 @@ class BrowserComponent {
 
   virtual std::shared_ptr<AutomationObject> Object() = 0;
 
-  // The widget that shows the pages, for the window to place.
-  virtual Gtk::Widget& Widget() = 0;
+  // The control that shows the pages, for the window to place.
+  virtual toolkit::Control& Widget() = 0;
 
   // Progress in the component's own units (see the implementation).
-  sigc::signal<void(std::int32_t progress, std::int32_t progress_max)> ProgressChange;
-  sigc::signal<void()> DownloadBegin;
-  sigc::signal<void()> DownloadComplete;
-  sigc::signal<void(std::string text)> TitleChange;
+  base::Signal<void(std::int32_t progress, std::int32_t progress_max)> ProgressChange;
+  base::Signal<void()> DownloadBegin;
+  base::Signal<void()> DownloadComplete;
+  base::Signal<void(const std::string& text)> TitleChange;
   // A page asks for a new window. The handler puts the new window's
   // component object into pp_disp; setting cancel refuses the request.
-  sigc::signal<void(std::shared_ptr<AutomationObject>& pp_disp, bool& cancel)> NewWindow2;
+  base::Signal<void(std::shared_ptr<AutomationObject>& pp_disp, bool& cancel)> NewWindow2;
 };
 
 // Makes the component of each new window. A component made while another

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
@@ -45,7 +44,7 @@ CommandWatch::CommandWatch(WebKitWebView* view) : view_(view), cancellable_(g_ca
 
 CommandWatch::~CommandWatch() {
   g_signal_handlers_disconnect_by_data(view_, this);
-  deadline_.disconnect();
+  deadline_.Cancel();
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
 }
@@ -60,18 +59,15 @@ void CommandWatch::Carry(std::function<void()> command) {
   command_ = std::move(command);
   ++probe_;
   AskWebProcess(view_, cancellable_, [this, probe = probe_] { Answered(probe); });
-  deadline_.disconnect();
-  deadline_ = Glib::signal_timeout().connect(
-      [this] {
-        base::FromC([this] { EndTheProcess(); });
-        return false;
-      },
-      kAnswerWithinMs);
+  deadline_.After(std::chrono::milliseconds(kAnswerWithinMs), [this] {
+    EndTheProcess();
+    return false;
+  });
 }
 
 void CommandWatch::Answered(unsigned probe) {
   if (probe != probe_ || !command_) return;
-  deadline_.disconnect();
+  deadline_.Cancel();
   command_ = nullptr;
 }
 
@@ -90,7 +86,7 @@ void CommandWatch::EndTheProcess() {
 // one.
 void CommandWatch::ProcessEnded() {
   has_process_ = false;
-  deadline_.disconnect();
+  deadline_.Cancel();
   command_ = nullptr;
   ++probe_;
 }

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include <sigc++/connection.h>
+#include "base/g_connection.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GCancellable GCancellable;
@@ -53,7 +53,7 @@ class CommandWatch {
   bool has_process_ = false;       // WebKit has started one for the view
   std::function<void()> command_;  // the latest command still unanswered
   unsigned probe_ = 0;             // the answer awaited; older answers are stale
-  sigc::connection deadline_;
+  base::MainLoopCallback deadline_;
 };
 
 }  // namespace tarvenna::engine

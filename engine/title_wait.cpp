@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
@@ -46,26 +45,21 @@ TitleWait::~TitleWait() {
   self_.reset();
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
-  bound_.disconnect();
+  bound_.Cancel();
 }
 
 void TitleWait::Begin() {
   waiting_ = true;
   sent_ = 0;
   Send();
-  bound_.disconnect();
-  bound_ = Glib::signal_timeout().connect(
-      [this] {
-        base::FromC([this] {
-          if (waiting_) settle_();
-        });
-        return false;
-      },
-      kBarrierBoundMs);
+  bound_.After(std::chrono::milliseconds(kBarrierBoundMs), [this] {
+    if (waiting_) settle_();
+    return false;
+  });
 }
 
 void TitleWait::End() {
-  bound_.disconnect();
+  bound_.Cancel();
   waiting_ = false;
   ++barrier_;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include <sigc++/connection.h>
+#include "base/g_connection.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GCancellable GCancellable;
@@ -49,7 +49,7 @@ class TitleWait {
   bool waiting_ = false;
   unsigned barrier_ = 0;  // the answer awaited; older answers are stale
   unsigned sent_ = 0;
-  sigc::connection bound_;
+  base::MainLoopCallback bound_;
   // Answers that come after the wait has gone find it gone through this.
   std::shared_ptr<TitleWait*> self_;
 };

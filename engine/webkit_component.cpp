@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
@@ -82,7 +81,7 @@ struct WebKitComponent::Trampolines {
 };
 
 WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request)
-    : engine_(engine), view_(nullptr), page_(nullptr), widget_(nullptr), request_(request) {
+    : engine_(engine), view_(nullptr), page_(nullptr), request_(request) {
   GtkWidget* view = request ? GTK_WIDGET(request->MakeView(*this))
                             : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
                                                       "settings", engine.ViewSettings(), nullptr));
@@ -96,7 +95,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   // the window stacks its bar and status line over the box as it maps.
   gtk_widget_set_no_show_all(GTK_WIDGET(page_), gtk_widget_get_no_show_all(GTK_WIDGET(view_)));
   g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
-  widget_ = Glib::wrap(GTK_WIDGET(page_));
+  widget_ = std::make_unique<toolkit::Control>(GTK_WIDGET(page_));
   object_ = std::make_shared<ViewObject>(view_);
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });

@@ -43,7 +43,7 @@ class WebKitComponent final : public BrowserComponent {
   void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;
   // The page with the component's notices over it; the view is inside.
-  Gtk::Widget& Widget() override { return *widget_; }
+  toolkit::Control& Widget() override { return *widget_; }
 
   WebKitWebView* View() const { return view_; }
 
@@ -69,7 +69,7 @@ class WebKitComponent final : public BrowserComponent {
   WebKitEngine& engine_;
   WebKitWebView* view_;
   GtkOverlay* page_;  // holds the view, and what is shown over it
-  Gtk::Widget* widget_;
+  std::unique_ptr<toolkit::Control> widget_;  // holds page_
   std::shared_ptr<ViewObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   NewWindowRequest* request_;            // while it is open

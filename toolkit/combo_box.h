@@ -4,28 +4,32 @@
 // knows whether the user is in the middle of editing its text.
 
 #include <cstdint>
+#include <string>
 
-#include <glibmm/ustring.h>
-#include <gtkmm/comboboxtext.h>
-#include <sigc++/signal.h>
+#include "base/g_connection.h"
+#include "base/signal.h"
+#include "toolkit/control.h"
+
+typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GParamSpec GParamSpec;
 
 namespace tarvenna::toolkit {
 
-class ComboBox final : public Gtk::ComboBoxText {
+class ComboBox final : public Control {
  public:
   // Counts and positions are 16-bit: the list holds at most this many.
   static constexpr std::int16_t kMaxEntries = 32767;
 
   ComboBox();
 
-  Glib::ustring Text() const;
+  std::string Text() const;
   // Also ends the user's edit: the text is the program's again.
-  void SetText(const Glib::ustring& text);
+  void SetText(const std::string& text);
   std::int16_t ListCount() const;
   // The entry at index; throws std::out_of_range outside 0..ListCount()-1.
-  Glib::ustring List(std::int16_t index) const;
+  std::string List(std::int16_t index) const;
   // Appends at the end; a full list stays as it is.
-  void AddItem(const Glib::ustring& text);
+  void AddItem(const std::string& text);
 
   // The user is editing the text: the box has its window's focus and the
   // user has typed or pasted into it since the program last set the text
@@ -35,20 +39,24 @@ class ComboBox final : public Gtk::ComboBoxText {
   // Enter and a chosen entry end the edit by themselves.
   void EndUserEdit();
 
+  // The text the user types into.
+  GtkWidget* Entry() const;
+
   // Before the box's own handling of the key, which it never changes.
-  sigc::signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;
+  base::Signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;
   // The user chose a list entry; the text already holds it. Choosing the
   // same entry again tells again.
-  sigc::signal<void()> Click;
+  base::Signal<void()> Click;
 
  private:
-  bool OnKeyPress(GdkEventKey* event);
-  void OnChanged();
-  void OnTextChanged();
-  void OnPopupShown();
+  static gboolean KeyPressed(GtkWidget* entry, GdkEventKey* event, gpointer self);
+  static void Changed(GtkWidget* box, gpointer self);
+  static void TextChanged(GtkWidget* entry, gpointer self);
+  static void PopupShown(GtkWidget* box, GParamSpec*, gpointer self);
 
   std::int16_t count_ = 0;
   bool edited_ = false;
+  base::SignalConnection key_pressed_, changed_, text_changed_, popup_shown_;
 };
 
 }  // namespace tarvenna::toolkit

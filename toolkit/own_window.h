@@ -10,14 +10,17 @@
 // child windows of its own to give; elsewhere GDK keeps the window itself
 // and stacks it all the same.
 
-#include <gtkmm/eventbox.h>
+#include "toolkit/control.h"
 
 namespace tarvenna::toolkit {
 
-class OwnWindow : public Gtk::EventBox {
+// Gives widget's window, once it has one, an X window of its own on X.
+void KeepOwnXWindow(GtkWidget* widget);
+
+class OwnWindow : public Control {
  protected:
-  OwnWindow();
-  void on_realize() override;
+  // The control's face goes inside the window.
+  explicit OwnWindow(GtkWidget* face);
 };
 
 }  // namespace tarvenna::toolkit

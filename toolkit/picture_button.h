@@ -3,39 +3,48 @@
 // without a picture it shows its text alone. No access key, never the
 // window's default button.
 
-#include <glibmm/ustring.h>
-#include <gdkmm/pixbuf.h>
-#include <gtkmm/button.h>
-#include <gtkmm/drawingarea.h>
-#include <pangomm/layout.h>
+#include <string>
+
+#include "base/g_connection.h"
+#include "base/g_ref.h"
+#include "base/g_unique.h"
+#include "base/signal.h"
+#include "toolkit/control.h"
+
+typedef struct _GdkPixbuf GdkPixbuf;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
 
 namespace tarvenna::toolkit {
 
-class PictureButton final : public Gtk::Button {
+class PictureButton final : public Control {
  public:
-  PictureButton(const Glib::ustring& text, Glib::RefPtr<Gdk::Pixbuf> picture);
+  // picture: a bundled picture's resource path, or null for text alone.
+  PictureButton(const std::string& text, const char* picture);
 
-  const Glib::ustring& Text() const { return face_.text; }
-  const Glib::RefPtr<Gdk::Pixbuf>& Picture() const { return face_.picture; }
+  const std::string& Text() const { return text_; }
+  GdkPixbuf* Picture() const { return picture_; }
+
+  // The user clicked it, by the pointer or from the keyboard.
+  base::Signal<void()> Clicked;
 
  private:
+  static gboolean Draw(GtkWidget* face, cairo_t* cr, gpointer self);
+  static void Unrealized(GtkWidget* face, gpointer self);
+  static void ClickedByUser(GtkWidget* button, gpointer self);
+
+  std::string text_;
+  GdkPixbuf* picture_;  // the program keeps it
   // The face asks for no space, so the button keeps exactly the rectangle
   // it is given; it draws the text over the picture's transparent margin
   // where the two meet.
-  struct Face final : Gtk::DrawingArea {
-    Glib::ustring text;
-    Glib::RefPtr<Gdk::Pixbuf> picture;
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-    void on_unrealize() override;
-
-   private:
-    // Made once, not at every draw: the tool bar is drawn again whenever
-    // the pointer crosses it or the window changes. Pango lays the text out
-    // again by itself when the face's font changes.
-    Glib::RefPtr<Pango::Layout> layout_;
-    Cairo::RefPtr<Cairo::Surface> drawn_picture_;  // while the face has a window
-  };
-  Face face_;
+  GtkWidget* face_;
+  // Made once, not at every draw: the tool bar is drawn again whenever the
+  // pointer crosses it or the window changes. Pango lays the text out again
+  // by itself when the face's font changes.
+  base::GRef<PangoLayout> layout_;
+  base::GUnique<cairo_surface_t> drawn_picture_;  // while the face has a window
+  base::SignalConnection draw_, unrealize_, clicked_;
 };
 
 }  // namespace tarvenna::toolkit

@@ -2,12 +2,12 @@
 // Pictures bundled into the program, decoded once however many windows
 // show them.
 
-#include <string>
-
-#include <gdkmm/pixbuf.h>
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace tarvenna::toolkit {
 
-Glib::RefPtr<Gdk::Pixbuf> BundledPicture(const std::string& resource_path);
+// The picture at resource_path; the program keeps it. Throws
+// std::runtime_error when it is not there or cannot be read.
+GdkPixbuf* BundledPicture(const char* resource_path);
 
 }  // namespace tarvenna::toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/progress_bar.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,8 @@
 
 namespace tarvenna::toolkit {
 
-ProgressBar::ProgressBar() {
-  bar_.get_style_context()->add_class(kProgressBarClass);
-  add(bar_);
-  bar_.show();
+ProgressBar::ProgressBar() : OwnWindow(gtk_progress_bar_new()), bar_(gtk_bin_get_child(GTK_BIN(widget()))) {
+  AddStyleClass(bar_, kProgressBarClass);
   Repaint();
 }
 
@@ -27,10 +27,12 @@ void ProgressBar::SetValue(float value) {
   Repaint();
 }
 
+double ProgressBar::Fraction() const { return gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar_)); }
+
 void ProgressBar::Repaint() {
   const double span = static_cast<double>(max_) - min_;
   const double fraction = span > 0 ? (static_cast<double>(value_) - min_) / span : 0.0;
-  if (fraction != bar_.get_fraction()) bar_.set_fraction(fraction);
+  if (fraction != Fraction()) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_), fraction);
 }
 
 }  // namespace tarvenna::toolkit

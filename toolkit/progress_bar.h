@@ -5,8 +5,6 @@
 //
 // It has a window of its own, so that raising it puts it over the page too.
 
-#include <gtkmm/progressbar.h>
-
 #include "toolkit/own_window.h"
 
 namespace tarvenna::toolkit {
@@ -25,7 +23,7 @@ class ProgressBar final : public OwnWindow {
   void SetValue(float value);
 
   // The share of the bar shown filled, 0 to 1.
-  double Fraction() const { return bar_.get_fraction(); }
+  double Fraction() const;
 
  private:
   void Repaint();
@@ -33,7 +31,7 @@ class ProgressBar final : public OwnWindow {
   float min_ = 0.0f;
   float max_ = 100.0f;
   float value_ = 0.0f;
-  Gtk::ProgressBar bar_;
+  GtkWidget* bar_;  // inside the window, which holds it
 };
 
 }  // namespace tarvenna::toolkit

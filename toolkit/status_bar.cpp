@@ -1,33 +1,33 @@
 #include "toolkit/status_bar.h"
 
-#include <atkmm/object.h>
+#include <gtk/gtk.h>
 
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
 
-StatusBar::StatusBar() {
-  face_.get_style_context()->add_class(kStatusBarClass);
-  label_.set_xalign(0.0f);
-  label_.set_ellipsize(Pango::ELLIPSIZE_END);
-  label_.set_single_line_mode(true);
-  face_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
-  add(face_);
-  face_.show();
-  label_.set_no_show_all(true);
-  get_accessible()->set_role(Atk::ROLE_STATUSBAR);
+// The face is the bar's background and border; the label its text.
+StatusBar::StatusBar() : OwnWindow(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)), label_(gtk_label_new(nullptr)) {
+  GtkWidget* face = gtk_bin_get_child(GTK_BIN(widget()));
+  AddStyleClass(face, kStatusBarClass);
+  gtk_label_set_xalign(GTK_LABEL(label_), 0.0f);
+  gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_END);
+  gtk_label_set_single_line_mode(GTK_LABEL(label_), TRUE);
+  gtk_box_pack_start(GTK_BOX(face), label_, TRUE, TRUE, 0);
+  gtk_widget_set_no_show_all(label_, TRUE);
+  atk_object_set_role(gtk_widget_get_accessible(widget()), ATK_ROLE_STATUSBAR);
 }
 
 void StatusBar::SetSingleText(bool single) {
   single_text_ = single;
-  label_.set_visible(single);
+  gtk_widget_set_visible(label_, single);
 }
 
-void StatusBar::SetText(const Glib::ustring& text) {
+void StatusBar::SetText(const std::string& text) {
   text_ = text;
-  label_.set_text(text);
+  gtk_label_set_text(GTK_LABEL(label_), text.c_str());
   // A screen reader names the bar by what it says.
-  get_accessible()->set_name(text);
+  SetAccessibleName(text.c_str());
 }
 
 }  // namespace tarvenna::toolkit

@@ -6,9 +6,7 @@
 // It has a window of its own, so that it lies over the bottom of the page
 // wherever a short window brings the two together.
 
-#include <glibmm/ustring.h>
-#include <gtkmm/box.h>
-#include <gtkmm/label.h>
+#include <string>
 
 #include "toolkit/own_window.h"
 
@@ -21,14 +19,13 @@ class StatusBar final : public OwnWindow {
   bool SingleText() const { return single_text_; }
   void SetSingleText(bool single);
 
-  const Glib::ustring& Text() const { return text_; }
-  void SetText(const Glib::ustring& text);
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& text);
 
  private:
   bool single_text_ = false;
-  Glib::ustring text_;
-  Gtk::Box face_;  // the bar's background and border
-  Gtk::Label label_;
+  std::string text_;
+  GtkWidget* label_;  // inside the bar's face, which the window holds
 };
 
 }  // namespace tarvenna::toolkit

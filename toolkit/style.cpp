@@ -1,8 +1,8 @@
 #include "toolkit/style.h"
 
-#include <gdkmm/screen.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
+#include <gtk/gtk.h>
+
+#include "base/g_ref.h"
 
 namespace tarvenna::toolkit {
 namespace {
@@ -41,11 +41,15 @@ progressbar.tarvenna-progress-bar * { transition: none; }
 void InstallStyle() {
   static bool installed = false;
   if (installed) return;
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(kSheet);
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  auto provider = base::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), kSheet, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider.get()),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   installed = true;
+}
+
+void AddStyleClass(GtkWidget* widget, const char* style_class) {
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), style_class);
 }
 
 }  // namespace tarvenna::toolkit

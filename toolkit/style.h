@@ -3,6 +3,8 @@
 // them; the theme's minimum sizes and paddings are taken back by one style
 // sheet for the whole screen, which names the controls by these classes.
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace tarvenna::toolkit {
 
 inline constexpr const char* kPictureButtonClass = "tarvenna-picture-button";
@@ -13,5 +15,7 @@ inline constexpr const char* kStatusBarClass = "tarvenna-status-bar";
 
 // Idempotent; needs a display.
 void InstallStyle();
+
+void AddStyleClass(GtkWidget* widget, const char* style_class);
 
 }  // namespace tarvenna::toolkit

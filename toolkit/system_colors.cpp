@@ -1,13 +1,14 @@
 #include "toolkit/system_colors.h"
 
+#include <gtk/gtk.h>
+
 namespace tarvenna::toolkit {
 
-Gdk::RGBA ColorOf(SystemColor color, const Glib::RefPtr<Gtk::StyleContext>& style) {
+void LookUpColor(SystemColor color, GtkStyleContext* style, GdkRGBA* rgba) {
   // The theme's own name for the colour, and the classic one.
   const bool scroll_bar = color == SystemColor::kScrollBar;
-  Gdk::RGBA rgba;
-  if (style && style->lookup_color(scroll_bar ? "borders" : "unfocused_borders", rgba)) return rgba;
-  return Gdk::RGBA(scroll_bar ? "#C8C8C8" : "#D4D0C8");
+  if (style && gtk_style_context_lookup_color(style, scroll_bar ? "borders" : "unfocused_borders", rgba)) return;
+  gdk_rgba_parse(rgba, scroll_bar ? "#C8C8C8" : "#D4D0C8");
 }
 
 }  // namespace tarvenna::toolkit

@@ -3,8 +3,8 @@
 // their index in that table, answered from the current GTK theme so that
 // they follow the user's colour scheme.
 
-#include <gdkmm/rgba.h>
-#include <gtkmm/stylecontext.h>
+typedef struct _GdkRGBA GdkRGBA;
+typedef struct _GtkStyleContext GtkStyleContext;
 
 namespace tarvenna::toolkit {
 
@@ -15,6 +15,6 @@ enum class SystemColor {
 
 // Looks the colour up anew on each call; a theme that does not name it
 // gets the classic default.
-Gdk::RGBA ColorOf(SystemColor color, const Glib::RefPtr<Gtk::StyleContext>& style);
+void LookUpColor(SystemColor color, GtkStyleContext* style, GdkRGBA* rgba);
 
 }  // namespace tarvenna::toolkit

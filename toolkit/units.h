@@ -3,8 +3,6 @@
 // logical pixels, which a scaled display multiplies on its own. This is the
 // one place where the two meet.
 
-#include <gdkmm/rectangle.h>
-
 namespace tarvenna::toolkit {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -14,13 +12,18 @@ struct TwipsRect {
   int left, top, width, height;
 };
 
+// A rectangle in logical pixels.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 constexpr int TwipsToPixels(int twips) {
   return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
-inline Gdk::Rectangle TwipsToPixels(const TwipsRect& r) {
-  return Gdk::Rectangle(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width),
-                        TwipsToPixels(r.height));
+constexpr Rect TwipsToPixels(const TwipsRect& r) {
+  return Rect{TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height)};
 }
 
 }  // namespace tarvenna::toolkit

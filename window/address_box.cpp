@@ -11,7 +11,7 @@ void BrowserWindow::Combo1_Click() { WebBrowser1().Navigate(Combo1().Text()); }
 
 void BrowserWindow::Combo1_KeyDown(std::int16_t KeyCode, std::int16_t /*Shift*/) {
   if (KeyCode != toolkit::kKeyEnter) return;
-  EnterAddress(Combo1(), [&](const Glib::ustring& address) { WebBrowser1().Navigate(address); });
+  EnterAddress(Combo1(), [&](const std::string& address) { WebBrowser1().Navigate(address); });
 }
 
 }  // namespace tarvenna::window

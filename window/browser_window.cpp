@@ -4,10 +4,7 @@
 #include <string_view>
 
 #include <glib.h>
-#include <glibmm/main.h>
-#include <gtkmm/application.h>
 
-#include "toolkit/pictures.h"
 #include "toolkit/style.h"
 #include "toolkit/units.h"
 #include "window/controls.h"
@@ -74,50 +71,44 @@ BrowserWindow::BrowserWindow(engine::ComponentFactory& factory) : factory_(facto
 
 BrowserWindow::~BrowserWindow() = default;
 
-// Closing hides a window; it goes once GTK is done with the close.
-void BrowserWindow::on_hide() {
-  Gtk::Window::on_hide();
-  Glib::signal_idle().connect_once([this] { delete this; });
-}
-
 void BrowserWindow::Load() {
   if (controls_) return;
 
-  set_title(texts::kCaption);
-  set_icon(toolkit::BundledPicture(layout::kIcon));
-  set_default_size(TwipsToPixels(layout::kRestoredWidth), TwipsToPixels(layout::kRestoredHeight));
-  maximize();  // the state it is shown in
+  SetCaption(texts::kCaption);
+  SetIcon(layout::kIcon);
+  SetRestoredSize(TwipsToPixels(layout::kRestoredWidth), TwipsToPixels(layout::kRestoredHeight));
+  Maximize();  // the state it is shown in
 
   toolkit::InstallStyle();
   controls_ = std::make_unique<Controls>(factory_);
 
-  Command1().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command1_Click));
-  Command2().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command2_Click));
-  Command3().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command3_Click));
-  Command4().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command4_Click));
-  Command5().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command5_Click));
-  Command6().signal_clicked().connect(sigc::mem_fun(*this, &BrowserWindow::Command6_Click));
-  Combo1().Click.connect(sigc::mem_fun(*this, &BrowserWindow::Combo1_Click));
-  Combo1().KeyDown.connect(sigc::mem_fun(*this, &BrowserWindow::Combo1_KeyDown));
+  // The window's handlers live as long as its controls and component.
+  Command1().Clicked.Connect([this] { Command1_Click(); });
+  Command2().Clicked.Connect([this] { Command2_Click(); });
+  Command3().Clicked.Connect([this] { Command3_Click(); });
+  Command4().Clicked.Connect([this] { Command4_Click(); });
+  Command5().Clicked.Connect([this] { Command5_Click(); });
+  Command6().Clicked.Connect([this] { Command6_Click(); });
+  Combo1().Click.Connect([this] { Combo1_Click(); });
+  Combo1().KeyDown.Connect([this](std::int16_t key, std::int16_t shift) { Combo1_KeyDown(key, shift); });
   engine::BrowserComponent& browser = WebBrowser1();
-  browser.DownloadBegin.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_DownloadBegin));
-  browser.DownloadComplete.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_DownloadComplete));
-  browser.ProgressChange.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_ProgressChange));
-  browser.TitleChange.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_TitleChange));
-  browser.NewWindow2.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_NewWindow2));
+  browser.DownloadBegin.Connect([this] { WebBrowser1_DownloadBegin(); });
+  browser.DownloadComplete.Connect([this] { WebBrowser1_DownloadComplete(); });
+  browser.ProgressChange.Connect(
+      [this](std::int32_t progress, std::int32_t max) { WebBrowser1_ProgressChange(progress, max); });
+  browser.TitleChange.Connect([this](const std::string& text) { WebBrowser1_TitleChange(text); });
+  browser.NewWindow2.Connect([this](std::shared_ptr<engine::AutomationObject>& pp_disp, bool& cancel) {
+    WebBrowser1_NewWindow2(pp_disp, cancel);
+  });
 
-  add(Form());
-  Form().show_all();
+  SetContent(Form());
+  controls_->ShowAll();
   Form_Load();
 }
 
 void BrowserWindow::Show() {
   Load();
-  // The application runs until its last window is closed.
-  if (!get_application())
-    if (auto app = Glib::RefPtr<Gtk::Application>::cast_dynamic(Gio::Application::get_default()))
-      app->add_window(*this);
-  show();
+  Present();
 }
 
 void BrowserWindow::Form_Load() {
@@ -129,7 +120,7 @@ void BrowserWindow::Form_Load() {
 
 void BrowserWindow::UpdateCaption() {
   const std::string name = WebBrowser1().LocationName();
-  set_title(ShownName(name) + texts::kCaptionSuffix);
+  SetCaption(ShownName(name) + texts::kCaptionSuffix);
 }
 
 Controls& BrowserWindow::EnsureLoaded() {

@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include <gtkmm/window.h>
+#include <string>
 
 #include "engine/browser_component.h"
 #include "toolkit/combo_box.h"
@@ -19,12 +18,13 @@
 #include "toolkit/progress_bar.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/surface.h"
+#include "toolkit/top_window.h"
 
 namespace tarvenna::window {
 
 class Controls;
 
-class BrowserWindow final : public Gtk::Window {
+class BrowserWindow final : public toolkit::TopWindow {
  public:
   // A new, not yet loaded window whose component comes from factory.
   static BrowserWindow& Create(engine::ComponentFactory& factory);
@@ -74,9 +74,6 @@ class BrowserWindow final : public Gtk::Window {
   void WebBrowser1_ProgressChange(std::int32_t Progress, std::int32_t ProgressMax);
   void WebBrowser1_TitleChange(const std::string& Text);
   void WebBrowser1_NewWindow2(std::shared_ptr<engine::AutomationObject>& ppDisp, bool& Cancel);
-
- protected:
-  void on_hide() override;
 
  private:
   explicit BrowserWindow(engine::ComponentFactory& factory);

@@ -2,7 +2,6 @@
 
 #include "toolkit/combo_box.h"
 #include "toolkit/picture_button.h"
-#include "toolkit/pictures.h"
 #include "toolkit/progress_bar.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/units.h"
@@ -14,8 +13,8 @@ using toolkit::TwipsToPixels;
 
 Controls::Controls(engine::ComponentFactory& factory) {
   for (const layout::Control& row : layout::kControls) {
-    Gtk::Widget& control = Make(row, factory);
-    control.set_name(row.name);
+    toolkit::Control& control = Make(row, factory);
+    control.SetName(row.name);
     by_row_.push_back(&control);
     if (row.kind == layout::Kind::kStatusBar)
       form_.DockBottom(control, TwipsToPixels(row.rect.height), row.tab_index);
@@ -26,12 +25,15 @@ Controls::Controls(engine::ComponentFactory& factory) {
     form_.AddLine(TwipsToPixels(line.x), TwipsToPixels(line.y1), TwipsToPixels(line.y2), line.color);
 }
 
-Gtk::Widget& Controls::Make(const layout::Control& row, engine::ComponentFactory& factory) {
+Controls::~Controls() {
+  if (browser_) form_.Remove(browser_->Widget());
+}
+
+void Controls::ShowAll() { form_.ShowAll(); }
+
+toolkit::Control& Controls::Make(const layout::Control& row, engine::ComponentFactory& factory) {
   switch (row.kind) {
-    case layout::Kind::kButton:
-      made_.push_back(std::make_unique<toolkit::PictureButton>(
-          row.text, row.picture ? toolkit::BundledPicture(row.picture) : Glib::RefPtr<Gdk::Pixbuf>()));
-      break;
+    case layout::Kind::kButton: made_.push_back(std::make_unique<toolkit::PictureButton>(row.text, row.picture)); break;
     case layout::Kind::kAddressBox: made_.push_back(std::make_unique<toolkit::ComboBox>()); break;
     case layout::Kind::kStatusBar: made_.push_back(std::make_unique<toolkit::StatusBar>()); break;
     case layout::Kind::kProgressBar: made_.push_back(std::make_unique<toolkit::ProgressBar>()); break;

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-#include <gdkmm/screen.h>
-#include <gtkmm/entry.h>
-
 #include "tests/support/desktop_tools.h"
 #include "tests/support/main_loop.h"
 
@@ -25,23 +22,27 @@ void FindToggleButton(GtkWidget* widget, gpointer found) {
 
 std::vector<std::string> ListOf(const toolkit::ComboBox& box) {
   std::vector<std::string> list;
-  for (std::int16_t i = 0; i < box.ListCount(); ++i) list.push_back(box.List(i).raw());
+  for (std::int16_t i = 0; i < box.ListCount(); ++i) list.push_back(box.List(i));
   return list;
 }
 
-Gtk::Widget* DropDownButton(Gtk::Widget& box) {
+GtkWidget* DropDownButton(const toolkit::ComboBox& box) {
   GtkWidget* found = nullptr;
-  gtk_container_forall(GTK_CONTAINER(box.gobj()), FindToggleButton, &found);
-  return found ? Glib::wrap(found) : nullptr;
+  gtk_container_forall(GTK_CONTAINER(box.widget()), FindToggleButton, &found);
+  return found;
 }
 
 void ClickIntoAddressBox(window::BrowserWindow& window) {
   ASSERT_TRUE(RunUntil([&] {
-    return window.is_active() && window.is_maximized() &&
-           window.get_allocated_width() == window.get_screen()->get_width();
+    GtkWindow* top = GTK_WINDOW(window.widget());
+    GdkWindow* shown = gtk_widget_get_window(window.widget());
+    if (!shown || !gtk_window_is_active(top) || !gtk_window_is_maximized(top)) return false;
+    GdkRectangle monitor;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(shown), shown), &monitor);
+    return gtk_widget_get_allocated_width(window.widget()) == monitor.width;
   })) << "the window never got the keyboard focus";
-  ClickAt(OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
-  ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+  ClickAt(OnScreen(window.Combo1(), 60, gtk_widget_get_allocated_height(window.Combo1().widget()) / 2));
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(window.Combo1().Entry()); }));
   PressKey("ctrl+a");
 }
 

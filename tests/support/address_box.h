@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <gtkmm/widget.h>
-
 #include "toolkit/combo_box.h"
 #include "window/browser_window.h"
 
@@ -16,7 +14,7 @@ std::vector<std::string> ListOf(const toolkit::ComboBox& box);
 
 // The button beside the text that drops the list down, found among the
 // box's internal children; null when there is none.
-Gtk::Widget* DropDownButton(Gtk::Widget& box);
+GtkWidget* DropDownButton(const toolkit::ComboBox& box);
 
 // The user clicks into the address box of the window, once the window is
 // active and maximised on the display, and selects what is there, so that

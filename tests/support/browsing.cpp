@@ -13,17 +13,20 @@ namespace tarvenna::testing {
 
 std::vector<window::BrowserWindow*> BrowserWindows() {
   std::vector<window::BrowserWindow*> windows;
-  for (Gtk::Window* top : Gtk::Window::list_toplevels())
-    if (auto* window = dynamic_cast<window::BrowserWindow*>(top)) windows.push_back(window);
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* top = tops; top; top = top->next)
+    if (auto* window = dynamic_cast<window::BrowserWindow*>(toolkit::TopWindow::Of(GTK_WIDGET(top->data))))
+      windows.push_back(window);
+  g_list_free(tops);
   return windows;
 }
 
 bool Shows(window::BrowserWindow& window, const std::string& caption) {
-  return window.StatusBar1().Text() == "下载完成" && window.get_title() == caption;
+  return window.StatusBar1().Text() == "下载完成" && window.Caption() == caption;
 }
 
 bool CloseAll(std::chrono::milliseconds deadline) {
-  for (window::BrowserWindow* window : BrowserWindows()) window->close();  // each frees itself
+  for (window::BrowserWindow* window : BrowserWindows()) window->Close();  // each frees itself
   return RunUntil([] { return BrowserWindows().empty(); }, deadline);
 }
 
@@ -33,7 +36,7 @@ WebKitWebView* ViewOf(window::BrowserWindow& window) {
   return component->View();
 }
 
-Gtk::Widget& PageView(window::BrowserWindow& window) { return *Glib::wrap(GTK_WIDGET(ViewOf(window))); }
+GtkWidget* PageView(window::BrowserWindow& window) { return GTK_WIDGET(ViewOf(window)); }
 
 std::vector<GtkWidget*> PrintDialogs() {
   std::vector<GtkWidget*> found;
@@ -47,7 +50,7 @@ std::vector<GtkWidget*> PrintDialogs() {
 
 GtkWidget* OverPage(window::BrowserWindow& window, const char* name) {
   GtkWidget* found = nullptr;
-  GtkWidget* page = window.WebBrowser1().Widget().gobj();
+  GtkWidget* page = window.WebBrowser1().Widget().widget();
   if (!GTK_IS_CONTAINER(page)) return nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(page));
   for (GList* c = children; c; c = c->next)

@@ -10,7 +10,6 @@
 #include "window/browser_window.h"
 
 typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::testing {
@@ -28,7 +27,7 @@ bool CloseAll(std::chrono::milliseconds deadline = std::chrono::seconds(10));
 // The WebKit view behind a window's component, and the same as a widget:
 // the component's widget holds it with what is shown over the page.
 WebKitWebView* ViewOf(window::BrowserWindow& window);
-Gtk::Widget& PageView(window::BrowserWindow& window);
+GtkWidget* PageView(window::BrowserWindow& window);
 
 // What the component shows over the window's page by that name (a
 // widget's name), or null.

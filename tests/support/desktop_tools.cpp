@@ -4,39 +4,47 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <glibmm/spawn.h>
-#include <gtkmm/window.h>
+#include <gtk/gtk.h>
+
+#include "base/g_unique.h"
 
 #include "tests/support/main_loop.h"
 
 namespace tarvenna::testing {
 
 std::string RunTool(const std::vector<std::string>& argv) {
-  std::string out, err;
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  char* out = nullptr;
+  char* err = nullptr;
   int status = 0;
-  Glib::spawn_sync("", argv, Glib::SPAWN_SEARCH_PATH, {}, &out, &err, &status);
-  GError* error = nullptr;
-  if (!g_spawn_check_wait_status(status, &error)) {
-    std::string text = argv.front() + ": " + error->message + ": " + err;
-    g_error_free(error);
-    throw std::runtime_error(text);
-  }
-  return out;
+  base::GErrorOut error;
+  if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status, error))
+    throw std::runtime_error(argv.front() + ": " + error->message);
+  base::GUnique<char> held_out(out), held_err(err);
+  if (!g_spawn_check_wait_status(status, error))
+    throw std::runtime_error(argv.front() + ": " + error->message + ": " + (err ? err : ""));
+  return out ? out : "";
 }
 
-ScreenPoint OnScreen(Gtk::Widget& widget) {
-  return OnScreen(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2);
+ScreenPoint OnScreen(GtkWidget* widget) {
+  return OnScreen(widget, gtk_widget_get_allocated_width(widget) / 2, gtk_widget_get_allocated_height(widget) / 2);
 }
 
-ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y) {
-  Gtk::Widget* top = widget.get_toplevel();
+ScreenPoint OnScreen(GtkWidget* widget, int x, int y) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
   int in_top_x = 0, in_top_y = 0;
-  if (!widget.translate_coordinates(*top, x, y, in_top_x, in_top_y))
+  if (!gtk_widget_translate_coordinates(widget, top, x, y, &in_top_x, &in_top_y) || !gtk_widget_get_window(top))
     throw std::runtime_error("widget is not on screen");
   int origin_x = 0, origin_y = 0;
-  top->get_window()->get_origin(origin_x, origin_y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &origin_x, &origin_y);
   return {origin_x + in_top_x, origin_y + in_top_y};
 }
+
+ScreenPoint OnScreen(const toolkit::Control& control) { return OnScreen(control.widget()); }
+
+ScreenPoint OnScreen(const toolkit::Control& control, int x, int y) { return OnScreen(control.widget(), x, y); }
 
 void ClickAt(ScreenPoint point) { ClickAt(point, 1); }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <gtkmm/widget.h>
+#include "toolkit/control.h"
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace tarvenna::testing {
 
@@ -19,8 +21,10 @@ struct ScreenPoint {
 std::string RunTool(const std::vector<std::string>& argv);
 
 // The point (x, y) of widget, in screen coordinates; by default its middle.
-ScreenPoint OnScreen(Gtk::Widget& widget);
-ScreenPoint OnScreen(Gtk::Widget& widget, int x, int y);
+ScreenPoint OnScreen(GtkWidget* widget);
+ScreenPoint OnScreen(GtkWidget* widget, int x, int y);
+ScreenPoint OnScreen(const toolkit::Control& control);
+ScreenPoint OnScreen(const toolkit::Control& control, int x, int y);
 
 // Moves the pointer there, as a hand would, without a click.
 void MoveTo(ScreenPoint point);

@@ -1,10 +1,15 @@
 #include "tests/support/fake_component.h"
 
+#include <gtk/gtk.h>
+
 namespace tarvenna::testing {
 
 int FakeComponent::live = 0;
 
-FakeComponent::FakeComponent() : object(std::make_shared<engine::AutomationObject>()) { ++live; }
+FakeComponent::FakeComponent()
+    : object(std::make_shared<engine::AutomationObject>()), area(gtk_drawing_area_new()) {
+  ++live;
+}
 FakeComponent::~FakeComponent() { --live; }
 
 void FakeComponent::Call(const std::string& operation, const std::string& argument) const {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <gtkmm/drawingarea.h>
+#include "toolkit/control.h"
 
 #include "engine/browser_component.h"
 
@@ -30,7 +30,7 @@ class FakeComponent final : public engine::BrowserComponent {
   std::string LocationURL() const override;
   void SetRegisterAsBrowser(bool top_level) override;
   std::shared_ptr<engine::AutomationObject> Object() override { return object; }
-  Gtk::Widget& Widget() override { return area; }
+  toolkit::Control& Widget() override { return area; }
 
   // What was asked, in order: "GoBack", "Navigate http://a", "LocationName"…
   mutable std::vector<std::string> calls;
@@ -44,7 +44,7 @@ class FakeComponent final : public engine::BrowserComponent {
   std::string location_url;
   bool register_as_browser = false;
   std::shared_ptr<engine::AutomationObject> object;
-  Gtk::DrawingArea area;
+  toolkit::Control area;  // a drawing area, where the page would be
 
   static int live;  // fakes not yet destroyed
 

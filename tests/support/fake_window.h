@@ -4,6 +4,7 @@
 // shown or not.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "tests/support/fake_component.h"
 #include "tests/support/main_loop.h"
@@ -18,12 +19,12 @@ struct FakeWindow {
     fake->calls.clear();
   }
   ~FakeWindow() {
-    if (!window.get_visible()) {
+    if (!window.Visible()) {
       delete &window;
       return;
     }
     // A shown window goes once it is closed and GTK is done with it.
-    window.hide();
+    gtk_widget_hide(window.widget());
     EXPECT_TRUE(RunUntil([] { return FakeComponent::live == 0; })) << "the closed window's component stayed";
   }
   FakeWindow(const FakeWindow&) = delete;

@@ -1,21 +1,20 @@
 #include "tests/support/main_loop.h"
 
-#include <glibmm/main.h>
+#include <glib.h>
 
 namespace tarvenna::testing {
 
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  auto context = Glib::MainContext::get_default();
   const auto end = std::chrono::steady_clock::now() + deadline;
   // A timeout wakes the loop so the deadline holds even when nothing else
   // happens.
-  auto tick = Glib::signal_timeout().connect([] { return true; }, 10);
+  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool result = done();
   while (!result && std::chrono::steady_clock::now() < end) {
-    context->iteration(true);
+    g_main_context_iteration(nullptr, TRUE);
     result = done();
   }
-  tick.disconnect();
+  g_source_remove(tick);
   return result;
 }
 

@@ -2,7 +2,7 @@
 // critical fails it: WebKit and GTK report many of their refusals only so.
 
 #include <gtest/gtest.h>
-#include <gtkmm/main.h>
+#include <gtk/gtk.h>
 
 #include <cstring>
 #include <string>
@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   g_log_set_writer_func(FailOnWarnings, nullptr, nullptr);
   gtk_init(&argc, &argv);
-  Gtk::Main::init_gtkmm_internals();
   // A failure that reaches the report without a recorder fails the test.
   tarvenna::base::SetFailureReport([](std::exception_ptr failure) {
     ADD_FAILURE() << "failure reached the error report: " << tarvenna::base::FailureText(failure);
