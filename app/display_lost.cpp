@@ -6,7 +6,7 @@
 
 #include <gdk/gdkx.h>
 
-#include "engine/leftovers.h"
+#include "base/helper_processes.h"
 
 namespace tarvenna::app {
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* kDisplayLost = "tarvenna: 与显示器 %s 的连接已断�
 int DisplayLost(Display* display) {
   std::fprintf(stderr, kDisplayLost, display ? DisplayString(display) : "");
   std::fflush(stderr);
-  engine::RemoveLeftovers();
+  base::RemoveLeftovers();
   _exit(1);
 }
 

@@ -14,7 +14,7 @@
 #include "app/display_lost.h"
 #include "app/error_report.h"
 #include "base/failure.h"
-#include "engine/leftovers.h"
+#include "base/helper_processes.h"
 #include "engine/webkit_engine.h"
 #include "window/browser_window.h"
 
@@ -112,8 +112,8 @@ int main() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
   engine.reset();
   g_object_unref(application);
-  engine::AwaitHelpers(std::chrono::seconds(1));
-  engine::RemoveLeftovers();
+  base::AwaitHelpers(std::chrono::seconds(1));
+  base::RemoveLeftovers();
   if (bus) g_object_unref(bus);
   return ended_by ? 128 + ended_by : status;
 }

@@ -4,7 +4,6 @@
 //
 //   base::GUnique<char> text(g_markup_escape_text(raw, -1));
 
-#include <cairo.h>
 #include <glib-object.h>
 
 #include <memory>
@@ -39,14 +38,6 @@ struct GFreeFunction<GBytes> {
 template <>
 struct GFreeFunction<GMainLoop> {
   void operator()(GMainLoop* p) const { g_main_loop_unref(p); }
-};
-template <>
-struct GFreeFunction<cairo_region_t> {
-  void operator()(cairo_region_t* p) const { cairo_region_destroy(p); }
-};
-template <>
-struct GFreeFunction<cairo_surface_t> {
-  void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
 };
 template <>
 struct GFreeFunction<char*> {

@@ -9,6 +9,7 @@
 
 #include "base/signal.h"
 #include "toolkit/control.h"
+#include "toolkit/placement.h"
 
 namespace tarvenna::engine {
 
@@ -49,6 +50,10 @@ class BrowserComponent {
 
   // The control that shows the pages, for the window to place.
   virtual toolkit::Control& Widget() = 0;
+  // Where the window has placed it: what of the page the user sees, and
+  // what the window does around it. Given once the page is on the
+  // window's surface, and there until the component goes.
+  virtual void SetPlacement(toolkit::Placement& placement) = 0;
 
   // Progress in the component's own units (see the implementation).
   base::Signal<void(std::int32_t progress, std::int32_t progress_max)> ProgressChange;

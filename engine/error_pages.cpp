@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 
 namespace tarvenna::engine {
 namespace {

@@ -32,10 +32,10 @@ void ServeHome(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void RegisterHomeScheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kHomeScheme, ServeHome, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, text::kHomeScheme, ServeHome, nullptr, nullptr);
   // Web pages must not reach into the browser's own pages.
   webkit_security_manager_register_uri_scheme_as_local(
-      webkit_web_context_get_security_manager(context), kHomeScheme);
+      webkit_web_context_get_security_manager(context), text::kHomeScheme);
 }
 
 }  // namespace tarvenna::engine

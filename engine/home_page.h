@@ -3,11 +3,12 @@
 // so the first window shows something at once, offline, and asks nothing
 // of the network.
 
+#include "text/address.h"
+
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace tarvenna::engine {
 
-inline constexpr const char* kHomeScheme = "tarvenna";
 inline constexpr const char* kHomeAddress = "tarvenna://home/";
 
 void RegisterHomeScheme(WebKitWebContext* context);

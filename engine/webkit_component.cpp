@@ -5,27 +5,27 @@
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
-#include "engine/address.h"
 #include "engine/closing_pages.h"
 #include "engine/command_watch.h"
-#include "engine/download_notices.h"
-#include "engine/downloads.h"
 #include "engine/error_pages.h"
-#include "engine/find_bar.h"
-#include "engine/fullscreen_notice.h"
-#include "engine/link_clicks.h"
-#include "engine/link_targets.h"
-#include "engine/messages.h"
 #include "engine/new_window_request.h"
-#include "engine/page_keys.h"
+#include "engine/page/download_notices.h"
+#include "engine/page/downloads.h"
+#include "engine/page/find_bar.h"
+#include "engine/page/fullscreen_notice.h"
+#include "engine/page/link_clicks.h"
+#include "engine/page/link_targets.h"
+#include "engine/page/messages.h"
+#include "engine/page/page_keys.h"
+#include "engine/page/permissions.h"
+#include "engine/page/print_requests.h"
+#include "engine/page/save_questions.h"
+#include "engine/page/script_dialogs.h"
+#include "engine/page/tab_out.h"
 #include "engine/page_paint.h"
-#include "engine/permissions.h"
-#include "engine/print_requests.h"
-#include "engine/save_questions.h"
-#include "engine/script_dialogs.h"
-#include "engine/tab_out.h"
 #include "engine/title_wait.h"
 #include "engine/webkit_engine.h"
+#include "text/address.h"
 
 namespace tarvenna::engine {
 
@@ -105,28 +105,33 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
+  // The page's behaviours find the component as its view's host.
+  Host(view_);
   // First of the view's features: the browser's buttons are no gesture of
   // the page's. Its handlers go with this component's below.
-  ActOnBrowserKeys(view_, *this);
+  page::ActOnBrowserKeys(*this);
   PaintPagesWhole(view_, engine.HardwareAcceleration());
-  OfferUnshownResponses(view_);
-  LimitSaveQuestions(view_);
+  page::OfferUnshownResponses(view_);
+  page::LimitSaveQuestions(view_);
   ShowErrorPages(view_);
-  OpenLinksApart(view_, *this);
-  MoveFocusOnceOnTabOut(view_);
-  ShowScriptDialogs(view_);
-  PrintOnlyOnRequest(view_);
-  RefusePointerLock(view_);
-  NoticeHowToLeaveFullscreen(view_);
-  ShowLinkTargets(view_, page_);
-  ShowDownloadNotices(view_, page_);
-  AddFindBar(view_, page_);
+  page::OpenLinksApart(*this);
+  page::MoveFocusOnceOnTabOut(*this);
+  page::ShowScriptDialogs(view_);
+  page::PrintOnlyOnRequest(view_);
+  page::RefusePointerLock(view_);
+  page::NoticeHowToLeaveFullscreen(*this);
+  page::ShowLinkTargets(*this);
+  page::ShowDownloadNotices(*this);
+  page::AddFindBar(*this);
 }
 
 WebKitComponent::~WebKitComponent() {
   if (request_) request_->Forget(*this);
   title_wait_.reset();
+  Unhost(view_);
+  // The view's handlers that hear the component, by either of its faces.
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(view_, static_cast<page::PageHost*>(this));
   watch_.reset();
   // Closing the window closes its page too, once its web process has
   // answered.
@@ -153,7 +158,7 @@ void WebKitComponent::Refresh() {
 }
 
 void WebKitComponent::Stop() {
-  CloseScriptDialog(view_);
+  page::CloseScriptDialog(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
@@ -171,18 +176,46 @@ void WebKitComponent::GoHome() {
 // address is never loaded, however it is spelt: WebKit would run it in the
 // page shown, with that page's cookies, so a pasted one shows nothing.
 void WebKitComponent::Navigate(const std::string& address) {
-  const std::string_view text = TrimWhiteSpace(address);
-  if (RunsScript(text)) return;
+  const std::string_view text = text::TrimWhiteSpace(address);
+  if (text::RunsScript(text)) return;
   UserNavigates();
-  const std::string uri = LoadableAddress(text);
+  const std::string uri = text::LoadableAddress(text);
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 // The user goes elsewhere: the page's dialogs do not keep the way shut, and
 // what comes may be a file the user asked for.
 void WebKitComponent::UserNavigates() {
-  LeaveScriptDialogs(view_);
-  AllowSaveQuestion(view_);
+  page::LeaveScriptDialogs(view_);
+  page::AllowSaveQuestion(view_);
+}
+
+// The page is laid out anew where what is seen of it changed: what is
+// shown over it is placed from that, in the same layout.
+void WebKitComponent::SetPlacement(toolkit::Placement& placement) {
+  placement_ = &placement;
+  placed_.push_back(placement.VisibleChanged.Connect([this] {
+    gtk_widget_queue_allocate(GTK_WIDGET(page_));
+    VisibleChanged();
+  }));
+  placed_.push_back(placement.FullscreenChanged.Connect([this](bool fullscreen) { FullscreenChanged(fullscreen); }));
+  placement.hold_focus_move = [this] { return hold_focus_move && hold_focus_move(); };
+  placement.take_key = [this](GdkEventKey* key) { return take_key && take_key(key); };
+}
+
+const toolkit::VisiblePart& WebKitComponent::Visible() const {
+  static const toolkit::VisiblePart unplaced;
+  return placement_ ? placement_->Visible() : unplaced;
+}
+
+GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement_->Window() : nullptr; }
+
+void WebKitComponent::Back() {
+  if (webkit_web_view_can_go_back(view_)) GoBack();
+}
+
+void WebKitComponent::Forward() {
+  if (webkit_web_view_can_go_forward(view_)) GoForward();
 }
 
 std::string WebKitComponent::LocationName() const {

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/signal.h"
 #include "engine/browser_component.h"
+#include "engine/page/page_host.h"
 
 typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::engine {
@@ -22,7 +26,7 @@ class TitleWait;
 class WebKitEngine;
 class ViewObject;
 
-class WebKitComponent final : public BrowserComponent {
+class WebKitComponent final : public BrowserComponent, public page::PageHost {
  public:
   // request: the request for a new window this component is made for, or
   // null.
@@ -44,8 +48,18 @@ class WebKitComponent final : public BrowserComponent {
   std::shared_ptr<AutomationObject> Object() override;
   // The page with the component's notices over it; the view is inside.
   toolkit::Control& Widget() override { return *widget_; }
+  void SetPlacement(toolkit::Placement& placement) override;
 
-  WebKitWebView* View() const { return view_; }
+  // What the page's behaviours get.
+  WebKitWebView* View() const override { return view_; }
+  GtkOverlay* Overlay() const override { return page_; }
+  const toolkit::VisiblePart& Visible() const override;
+  GtkWindow* DialogParent() const override;
+  WebKitWebView* OpenWindow() override { return CreateRequested(); }
+  void Back() override;
+  void Forward() override;
+  void Reload() override { Refresh(); }
+  void StopLoading() override { Stop(); }
 
   // The request this component was made for has ended.
   void LeaveRequest() { request_ = nullptr; }
@@ -70,6 +84,8 @@ class WebKitComponent final : public BrowserComponent {
   WebKitWebView* view_;
   GtkOverlay* page_;  // holds the view, and what is shown over it
   std::unique_ptr<toolkit::Control> widget_;  // holds page_
+  toolkit::Placement* placement_ = nullptr;    // once placed
+  std::vector<base::Connection> placed_;      // to the placement's signals
   std::shared_ptr<ViewObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   NewWindowRequest* request_;            // while it is open

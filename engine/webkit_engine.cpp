@@ -5,10 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include "engine/closing_pages.h"
-#include "engine/downloads.h"
+#include "engine/page/downloads.h"
 #include "engine/graphics_hardware.h"
 #include "engine/home_page.h"
-#include "engine/leftovers.h"
+#include "base/helper_processes.h"
 #include "engine/webkit_component.h"
 
 namespace tarvenna::engine {
@@ -30,8 +30,8 @@ void KeepCachesOffDisk() {
     g_setenv("MESA_SHADER_CACHE_DISABLE", "true", FALSE);
     g_setenv("__GL_SHADER_DISK_CACHE", "0", FALSE);
     if (!g_getenv("GST_REGISTRY_1_0") && !g_getenv("GST_REGISTRY"))
-      g_setenv("GST_REGISTRY", (RunDirectory() + "/gstreamer-registry.bin").c_str(), TRUE);
-    NoteSharedDirectories();
+      g_setenv("GST_REGISTRY", (base::RunDirectory() + "/gstreamer-registry.bin").c_str(), TRUE);
+    base::NoteSharedDirectories();
     return true;
   }();
   static_cast<void>(done);
@@ -85,7 +85,7 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
       closing_(std::make_unique<ClosingPages>()) {
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
-  AskWhereToSave(context_);
+  page::AskWhereToSave(context_);
 }
 
 WebKitEngine::~WebKitEngine() {

@@ -17,6 +17,10 @@ namespace tarvenna::toolkit {
 // Gives widget's window, once it has one, an X window of its own on X.
 void KeepOwnXWindow(GtkWidget* widget);
 
+// The pointer and its clicks go through widget's window to whatever lies
+// beneath, as if it were not there.
+void PassInputThrough(GtkWidget* widget);
+
 class OwnWindow : public Control {
  protected:
   // The control's face goes inside the window.

@@ -49,6 +49,8 @@ gboolean PictureButton::Draw(GtkWidget* face, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+void PictureButton::DestroySurface::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
 void PictureButton::Unrealized(GtkWidget*, gpointer self) { static_cast<PictureButton*>(self)->drawn_picture_.reset(); }
 
 void PictureButton::ClickedByUser(GtkWidget*, gpointer self) {

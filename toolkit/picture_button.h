@@ -7,13 +7,15 @@
 
 #include "base/g_connection.h"
 #include "base/g_ref.h"
-#include "base/g_unique.h"
+#include <memory>
+
 #include "base/signal.h"
 #include "toolkit/control.h"
 
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace tarvenna::toolkit {
 
@@ -43,7 +45,10 @@ class PictureButton final : public Control {
   // pointer crosses it or the window changes. Pango lays the text out again
   // by itself when the face's font changes.
   base::GRef<PangoLayout> layout_;
-  base::GUnique<cairo_surface_t> drawn_picture_;  // while the face has a window
+  struct DestroySurface {
+    void operator()(cairo_surface_t* surface) const;
+  };
+  std::unique_ptr<cairo_surface_t, DestroySurface> drawn_picture_;  // while the face has a window
   base::SignalConnection draw_, unrealize_, clicked_;
 };
 

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include "base/failure.h"
+#include "base/g_connection.h"
 
 namespace tarvenna::toolkit {
 namespace {
@@ -15,6 +20,7 @@ struct Child {
   bool docked;
   int tab_index;
   gulong mapped;
+  std::shared_ptr<Placement> placement;  // when the child has asked
 };
 
 struct Line {
@@ -28,6 +34,7 @@ struct TarvennaSurface {
   GtkContainer parent;
   std::vector<Child>* stack;  // bottom first: drawing order
   std::vector<Line>* lines;
+  std::vector<base::SignalConnection>* window;  // to the window the surface is in
 };
 
 struct TarvennaSurfaceClass {
@@ -57,7 +64,7 @@ void KeepStacked(GtkWidget* mapped, gpointer surface) {
 
 void Adopt(TarvennaSurface* self, GtkWidget* child, const Rect& rect, bool docked, int tab_index) {
   const gulong mapped = g_signal_connect_after(child, "map", G_CALLBACK(KeepStacked), self);
-  self->stack->push_back(Child{child, rect, docked, tab_index, mapped});
+  self->stack->push_back(Child{child, rect, docked, tab_index, mapped, nullptr});
   gtk_widget_set_parent(child, GTK_WIDGET(self));
 }
 
@@ -96,8 +103,49 @@ void Forall(GtkContainer* container, gboolean, GtkCallback callback, gpointer da
 // and whatever falls outside the client area is cut off.
 void NoSize(GtkWidget*, int* minimum, int* natural) { *minimum = *natural = 0; }
 
+// Relative to the surface's own top left.
+Rect Local(GtkWidget* widget, const Child& child) {
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  Rect r = Resolve(widget, child);
+  r.x -= area.x;
+  r.y -= area.y;
+  return r;
+}
+
+bool LiesOverOthers(const Child& child) {
+  return gtk_widget_get_visible(child.widget) && gtk_widget_get_has_window(child.widget);
+}
+
+// What the user sees of child, from where every child is about to be
+// placed: the surface ends it on the right and below, and a control with
+// a window of its own across the whole width seen, in its lower half,
+// ends it there (the status line on a small screen).
+VisiblePart VisiblePartOf(GtkWidget* widget, const Child& child) {
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  const Rect own = Local(widget, child);
+  VisiblePart part;
+  if (own.width <= 1 || own.height <= 1 || width <= 1 || height <= 1) return part;
+  part.seen = Rect{0, 0, std::clamp(width - own.x, 0, own.width), std::clamp(height - own.y, 0, own.height)};
+  for (const Child& other : *Of(widget)->stack) {
+    if (other.widget == child.widget || !LiesOverOthers(other)) continue;
+    const Rect a = Local(widget, other);
+    const Rect over{a.x - own.x, a.y - own.y, a.width, a.height};
+    part.covered_by.push_back(over);
+    if (over.x <= 0 && over.x + over.width >= part.seen.width && over.y > part.seen.height / 2 &&
+        over.y < part.seen.height)
+      part.seen.height = over.y;
+  }
+  return part;
+}
+
 void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
   gtk_widget_set_allocation(widget, allocation);
+  // First what each child that asked sees of itself, so that it places
+  // what it shows over itself as it is laid out below.
+  const std::vector<Child> children = *Of(widget)->stack;
+  for (const Child& child : children)
+    if (child.placement) base::FromC([&] { child.placement->Update(VisiblePartOf(widget, child)); });
   for (const Child& child : *Of(widget)->stack) {
     if (!gtk_widget_get_visible(child.widget)) continue;
     // GTK wants to be asked for a size before it is given one; the answer
@@ -149,14 +197,62 @@ gboolean Focus(GtkWidget* widget, GtkDirectionType direction) {
   return FALSE;
 }
 
+template <typename Each>
+bool AnyPlacement(TarvennaSurface* self, Each each) {
+  const std::vector<Child> children = *self->stack;
+  bool answered = false;
+  for (const Child& child : children)
+    if (child.placement && !answered) base::FromC([&] { answered = each(*child.placement); });
+  return answered;
+}
+
+gboolean WindowKeyPress(GtkWidget*, GdkEventKey* key, gpointer surface) {
+  return AnyPlacement(Of(GTK_WIDGET(surface)),
+                      [&](Placement& p) { return p.take_key && p.take_key(key); });
+}
+
+gboolean WindowFocus(GtkWidget*, GtkDirectionType, gpointer surface) {
+  return AnyPlacement(Of(GTK_WIDGET(surface)),
+                      [&](Placement& p) { return p.hold_focus_move && p.hold_focus_move(); });
+}
+
+gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer surface) {
+  if (!(event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)) return FALSE;
+  const bool fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  AnyPlacement(Of(GTK_WIDGET(surface)), [&](Placement& p) {
+    p.FullscreenChanged(fullscreen);
+    return false;
+  });
+  return FALSE;
+}
+
+// The window the surface is put into tells its children, through their
+// placements, of its keys, its moves of the focus and its state.
+void HierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer) {
+  TarvennaSurface* self = Of(widget);
+  self->window->clear();
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(top)) return;
+  self->window->emplace_back(top, "key-press-event", G_CALLBACK(WindowKeyPress), widget);
+  self->window->emplace_back(top, "focus", G_CALLBACK(WindowFocus), widget);
+  self->window->emplace_back(top, "window-state-event", G_CALLBACK(WindowState), widget);
+}
+
+void Dispose(GObject* object) {
+  Of(GTK_WIDGET(object))->window->clear();
+  G_OBJECT_CLASS(tarvenna_surface_parent_class)->dispose(object);
+}
+
 void Finalize(GObject* object) {
   auto* self = reinterpret_cast<TarvennaSurface*>(object);
   delete self->stack;
   delete self->lines;
+  delete self->window;
   G_OBJECT_CLASS(tarvenna_surface_parent_class)->finalize(object);
 }
 
 void tarvenna_surface_class_init(TarvennaSurfaceClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = Dispose;
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
   widget->get_preferred_width = NoSize;
@@ -174,6 +270,8 @@ void tarvenna_surface_class_init(TarvennaSurfaceClass* klass) {
 void tarvenna_surface_init(TarvennaSurface* self) {
   self->stack = new std::vector<Child>;
   self->lines = new std::vector<Line>;
+  self->window = new std::vector<base::SignalConnection>;
+  g_signal_connect(self, "hierarchy-changed", G_CALLBACK(HierarchyChanged), nullptr);
   gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
   gtk_widget_set_redraw_on_allocate(GTK_WIDGET(self), FALSE);
 }
@@ -204,6 +302,14 @@ void Surface::BringToFront(Control& child) {
 void Surface::AddLine(int x, int y1, int y2, SystemColor color) {
   Of(widget())->lines->push_back(Line{x, y1, y2, color});
   gtk_widget_queue_draw(widget());
+}
+
+Placement& Surface::PlacementOf(Control& child) {
+  TarvennaSurface* self = Of(widget());
+  auto it = Find(self, child.widget());
+  if (it == self->stack->end()) throw std::logic_error("a placement of a control not on the surface");
+  if (!it->placement) it->placement = std::make_shared<Placement>(child.widget());
+  return *it->placement;
 }
 
 void Surface::Remove(Control& child) {

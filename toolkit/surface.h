@@ -8,6 +8,7 @@
 // whose restored client area is smaller than its layout needs neither.
 
 #include "toolkit/control.h"
+#include "toolkit/placement.h"
 #include "toolkit/system_colors.h"
 #include "toolkit/units.h"
 
@@ -28,6 +29,10 @@ class Surface final : public Control {
   void AddLine(int x, int y1, int y2, SystemColor color);
   // Takes child off the surface.
   void Remove(Control& child);
+
+  // What child learns of its place: made at the first call, kept while
+  // the child is on the surface.
+  Placement& PlacementOf(Control& child);
 
   // Where child lies now, relative to the surface.
   Rect ChildRect(const Control& child) const;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "window/address_rules.h"
+#include "text/address.h"
 
 namespace tarvenna::window {
 
@@ -18,7 +18,7 @@ namespace tarvenna::window {
 template <typename Box, typename Open>
 void EnterAddress(Box& box, Open&& open) {
   const std::string typed = box.Text();
-  const std::string completed = CompleteAddress(typed);
+  const std::string completed = text::CompleteAddress(typed);
   if (completed != typed) box.SetText(completed);
 
   open(box.Text());

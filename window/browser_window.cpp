@@ -1,10 +1,8 @@
 #include "window/browser_window.h"
 
 #include <string>
-#include <string_view>
 
-#include <glib.h>
-
+#include "text/caption.h"
 #include "toolkit/style.h"
 #include "toolkit/units.h"
 #include "window/controls.h"
@@ -12,56 +10,8 @@
 #include "window/texts.h"
 
 namespace tarvenna::window {
-namespace {
 
 using toolkit::TwipsToPixels;
-
-// A page's name as the caption shows it. Bidi formatting characters in it
-// would reorder what follows them, our " - Tarvenna" too (a right-to-left
-// override turned it into "annevraT - "): such a name is isolated, with
-// every embedding, override and isolate of its own closed inside, and a
-// stray closing one dropped. Control characters go. Any other name is
-// shown exactly as it is.
-std::string ShownName(const std::string& name) {
-  if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) return name;
-  constexpr const char* kFirstStrongIsolate = "\u2068";
-  constexpr const char* kPopDirectionalIsolate = "\u2069";
-  constexpr const char* kPopDirectionalFormatting = "\u202C";
-  std::string shown;
-  std::string open;  // 'E' for an embedding or override, 'I' for an isolate
-  bool formatted = false;
-  for (const char* p = name.data(); p < name.data() + name.size(); p = g_utf8_next_char(p)) {
-    const gunichar c = g_utf8_get_char(p);
-    const std::string_view character(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
-    if (g_unichar_iscntrl(c)) continue;
-    if (c >= 0x202A && c <= 0x202E) {
-      formatted = true;
-      if (c != 0x202C) {
-        open += 'E';
-      } else if (!open.empty() && open.back() == 'E') {
-        open.pop_back();
-      } else {
-        continue;
-      }
-    } else if (c >= 0x2066 && c <= 0x2069) {
-      formatted = true;
-      if (c != 0x2069) {
-        open += 'I';
-      } else if (const auto isolate = open.rfind('I'); isolate != std::string::npos) {
-        open.erase(isolate);  // closing an isolate closes what opened inside it
-      } else {
-        continue;
-      }
-    }
-    shown += character;
-  }
-  if (!formatted) return shown;
-  for (auto it = open.rbegin(); it != open.rend(); ++it)
-    shown += *it == 'E' ? kPopDirectionalFormatting : kPopDirectionalIsolate;
-  return kFirstStrongIsolate + shown + kPopDirectionalIsolate;
-}
-
-}  // namespace
 
 BrowserWindow& BrowserWindow::Create(engine::ComponentFactory& factory) {
   return *new BrowserWindow(factory);
@@ -120,7 +70,7 @@ void BrowserWindow::Form_Load() {
 
 void BrowserWindow::UpdateCaption() {
   const std::string name = WebBrowser1().LocationName();
-  SetCaption(ShownName(name) + texts::kCaptionSuffix);
+  SetCaption(text::IsolatedName(name) + texts::kCaptionSuffix);
 }
 
 Controls& BrowserWindow::EnsureLoaded() {

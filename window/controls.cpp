@@ -23,6 +23,9 @@ Controls::Controls(engine::ComponentFactory& factory) {
   }
   for (const layout::Line& line : layout::kLines)
     form_.AddLine(TwipsToPixels(line.x), TwipsToPixels(line.y1), TwipsToPixels(line.y2), line.color);
+  // The component hears from the surface what of its page the user sees,
+  // and what the window does around it.
+  browser_->SetPlacement(form_.PlacementOf(browser_->Widget()));
 }
 
 Controls::~Controls() {

@@ -18,7 +18,7 @@
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "tests/app/session_bus.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/file_chooser.h"
 #include "tests/support/browsing.h"

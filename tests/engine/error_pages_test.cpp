@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"

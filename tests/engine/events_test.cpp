@@ -15,7 +15,7 @@
 
 #include <gtkmm/window.h>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "engine/webkit_component.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/http_server.h"

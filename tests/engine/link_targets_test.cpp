@@ -16,7 +16,7 @@
 #include <gdkmm/pixbuf.h>
 #include <gdkmm/window.h>
 
-#include "engine/shown_text.h"
+#include "text/shown_text.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"

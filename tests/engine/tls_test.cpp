@@ -14,7 +14,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/http_server.h"

@@ -11,7 +11,7 @@
 
 #include <gdkmm/window.h>
 
-#include "engine/visible_page.h"
+#include "engine/page/visible_page.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/http_server.h"

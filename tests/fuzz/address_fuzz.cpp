@@ -21,7 +21,7 @@
 
 #include <glibmm/ustring.h>
 
-#include "engine/address.h"
+#include "text/address.h"
 #include "window/address_entry.h"
 
 namespace {

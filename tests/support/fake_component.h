@@ -31,6 +31,7 @@ class FakeComponent final : public engine::BrowserComponent {
   void SetRegisterAsBrowser(bool top_level) override;
   std::shared_ptr<engine::AutomationObject> Object() override { return object; }
   toolkit::Control& Widget() override { return area; }
+  void SetPlacement(toolkit::Placement&) override {}
 
   // What was asked, in order: "GoBack", "Navigate http://a", "LocationName"…
   mutable std::vector<std::string> calls;

@@ -16,7 +16,7 @@
 #include <gtkmm/entry.h>
 #include <webkit2/webkit2.h>
 
-#include "engine/messages.h"
+#include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
