@@ -8,7 +8,7 @@
 #include "engine/closing_pages.h"
 #include "engine/command_watch.h"
 #include "engine/error_pages.h"
-#include "engine/new_window_request.h"
+#include "engine/related_view.h"
 #include "engine/page/download_notices.h"
 #include "engine/page/downloads.h"
 #include "engine/page/find_bar.h"
@@ -29,12 +29,13 @@
 
 namespace tarvenna::engine {
 
-// What a component hands out as its own automation object: the view that
-// WebKit accepts as the browser of a requested window.
-class ViewObject final : public AutomationObject {
+// What a component hands out as its own automation object: the component
+// itself, while it is there, to be handed over to a page that asked for a
+// window.
+class ComponentObject final : public AutomationObject {
  public:
-  explicit ViewObject(WebKitWebView* view) : view(view) {}
-  WebKitWebView* const view;
+  explicit ComponentObject(WebKitComponent* component) : component(component) {}
+  WebKitComponent* component;
 };
 
 namespace {
@@ -80,23 +81,52 @@ struct WebKitComponent::Trampolines {
   }
 };
 
-WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request)
-    : engine_(engine), view_(nullptr), page_(nullptr), request_(request) {
-  GtkWidget* view = request ? GTK_WIDGET(request->MakeView(*this))
-                            : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
-                                                      "settings", engine.ViewSettings(), nullptr));
-  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+WebKitComponent::WebKitComponent(WebKitEngine& engine)
+    : engine_(engine), page_(GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()))) {
   // The page, and what the component shows over it (find, where a link
-  // goes, downloads), in one box that the window places as its page.
-  page_ = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
-  gtk_container_add(GTK_CONTAINER(page_), GTK_WIDGET(view_));
-  // The box comes into sight with its page, never before: a view held back
-  // until its page is ready (a new window's) then maps with the box, and
-  // the window stacks its bar and status line over the box as it maps.
-  gtk_widget_set_no_show_all(GTK_WIDGET(page_), gtk_widget_get_no_show_all(GTK_WIDGET(view_)));
-  g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
+  // goes, downloads), in one box that the window places as its page. The
+  // box comes into sight with its view, never before.
+  gtk_widget_set_no_show_all(GTK_WIDGET(page_), TRUE);
   widget_ = std::make_unique<toolkit::Control>(GTK_WIDGET(page_));
-  object_ = std::make_shared<ViewObject>(view_);
+  object_ = std::make_shared<ComponentObject>(this);
+  // Unless it is handed over first, the component makes its view as the
+  // main loop turns, at once.
+  first_view_.WhenIdle(
+      [this] {
+        EnsureView();
+        if (home_asked_) GoHome();
+        return false;
+      },
+      G_PRIORITY_HIGH_IDLE);
+}
+
+WebKitWebView* WebKitComponent::EnsureView() {
+  if (!view_)
+    Install(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.Context(), "settings",
+                                         engine_.ViewSettings(), nullptr)));
+  return view_;
+}
+
+WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking) {
+  if (view_) return nullptr;
+  first_view_.Cancel();
+  // The requested page comes instead of the home page.
+  home_asked_ = false;
+  Install(NewRelatedView(asking));
+  return view_;
+}
+
+void WebKitComponent::Install(WebKitWebView* view) {
+  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+  first_view_.Cancel();
+  gtk_container_add(GTK_CONTAINER(page_), GTK_WIDGET(view_));
+  // A view held back until its page is ready (a new window's) then maps
+  // with the box, and the window stacks its bar and status line over the
+  // box as it maps.
+  const bool held_back = gtk_widget_get_no_show_all(GTK_WIDGET(view_));
+  gtk_widget_set_no_show_all(GTK_WIDGET(page_), held_back);
+  g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
+  if (!held_back) gtk_widget_show(GTK_WIDGET(view_));
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
 
@@ -110,7 +140,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
   // First of the view's features: the browser's buttons are no gesture of
   // the page's. Its handlers go with this component's below.
   page::ActOnBrowserKeys(*this);
-  PaintPagesWhole(view_, engine.HardwareAcceleration());
+  PaintPagesWhole(view_, engine_.HardwareAcceleration());
   page::OfferUnshownResponses(view_);
   page::LimitSaveQuestions(view_);
   ShowErrorPages(view_);
@@ -126,19 +156,26 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine, NewWindowRequest* request
 }
 
 WebKitComponent::~WebKitComponent() {
-  if (request_) request_->Forget(*this);
+  object_->component = nullptr;
+  first_view_.Cancel();
   title_wait_.reset();
+  watch_.reset();
+  if (!view_) {
+    gtk_widget_destroy(GTK_WIDGET(page_));
+    g_object_unref(page_);
+    return;
+  }
   Unhost(view_);
   // The view's handlers that hear the component, by either of its faces.
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(view_, static_cast<page::PageHost*>(this));
-  watch_.reset();
   // Closing the window closes its page too, once its web process has
   // answered.
   engine_.Closing().Close(GTK_WIDGET(page_), view_);
 }
 
 void WebKitComponent::GoBack() {
+  EnsureView();
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
   UserNavigates();
   watch_->Carry(
@@ -146,6 +183,7 @@ void WebKitComponent::GoBack() {
 }
 
 void WebKitComponent::GoForward() {
+  EnsureView();
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
   UserNavigates();
   watch_->Carry(
@@ -153,18 +191,22 @@ void WebKitComponent::GoForward() {
 }
 
 void WebKitComponent::Refresh() {
+  EnsureView();
   UserNavigates();
   watch_->Carry([this] { webkit_web_view_reload(view_); });
 }
 
 void WebKitComponent::Stop() {
+  EnsureView();
   page::CloseScriptDialog(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
+// Until there is a view, the home page is only asked for: a window a page
+// asked for may yet be handed over and show that page instead.
 void WebKitComponent::GoHome() {
-  if (request_) {
-    request_->HoldHomeBack(*this);
+  if (!view_) {
+    home_asked_ = true;
     return;
   }
   UserNavigates();
@@ -178,6 +220,7 @@ void WebKitComponent::GoHome() {
 void WebKitComponent::Navigate(const std::string& address) {
   const std::string_view text = text::TrimWhiteSpace(address);
   if (text::RunsScript(text)) return;
+  EnsureView();
   UserNavigates();
   const std::string uri = text::LoadableAddress(text);
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
@@ -211,20 +254,20 @@ const toolkit::VisiblePart& WebKitComponent::Visible() const {
 GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement_->Window() : nullptr; }
 
 void WebKitComponent::Back() {
-  if (webkit_web_view_can_go_back(view_)) GoBack();
+  if (view_ && webkit_web_view_can_go_back(view_)) GoBack();
 }
 
 void WebKitComponent::Forward() {
-  if (webkit_web_view_can_go_forward(view_)) GoForward();
+  if (view_ && webkit_web_view_can_go_forward(view_)) GoForward();
 }
 
 std::string WebKitComponent::LocationName() const {
-  const char* title = webkit_web_view_get_title(view_);
+  const char* title = view_ ? webkit_web_view_get_title(view_) : nullptr;
   if (title && *title) return title;
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return OrEmpty(webkit_web_view_get_uri(view_)); }
+std::string WebKitComponent::LocationURL() const { return view_ ? OrEmpty(webkit_web_view_get_uri(view_)) : ""; }
 
 std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 
@@ -287,12 +330,16 @@ void WebKitComponent::ProgressNotified() {
   ProgressChange(percent, 100);
 }
 
+// The window's answer is handed over as it is: the component object it
+// put in pp_disp is asked to show the page. WebKit takes the returned view
+// without a reference of its own; the new window's component keeps it.
 WebKitWebView* WebKitComponent::CreateRequested() {
-  NewWindowRequest request(engine_, view_);
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;
   NewWindow2(pp_disp, cancel);
-  return request.HandOver(cancel ? nullptr : pp_disp.get());
+  if (cancel) return nullptr;
+  auto* object = dynamic_cast<ComponentObject*>(pp_disp.get());
+  return object && object->component ? object->component->ShowRequested(EnsureView()) : nullptr;
 }
 
 }  // namespace tarvenna::engine

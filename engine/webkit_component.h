@@ -4,12 +4,20 @@
 // Progress is reported in whole percent: ProgressMax is always 100 and
 // Progress is WebKit's estimated load progress rounded to a percent, raised
 // only when that percent changes.
+//
+// The view is made when it is first needed, and no sooner than the main
+// loop's next turn after the component: a component handed over for a
+// window a page asked for gets, at the hand-over, the view WebKit wants for
+// it, one made with the view of the page that asked (WebKit refuses any
+// other). The window's start-up asks for the home page meanwhile; a
+// component handed over shows the requested page instead.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/g_connection.h"
 #include "base/signal.h"
 #include "engine/browser_component.h"
 #include "engine/page/page_host.h"
@@ -21,16 +29,13 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace tarvenna::engine {
 
 class CommandWatch;
-class NewWindowRequest;
+class ComponentObject;
 class TitleWait;
 class WebKitEngine;
-class ViewObject;
 
 class WebKitComponent final : public BrowserComponent, public page::PageHost {
  public:
-  // request: the request for a new window this component is made for, or
-  // null.
-  WebKitComponent(WebKitEngine& engine, NewWindowRequest* request);
+  explicit WebKitComponent(WebKitEngine& engine);
   ~WebKitComponent() override;
   WebKitComponent(const WebKitComponent&) = delete;
   WebKitComponent& operator=(const WebKitComponent&) = delete;
@@ -50,8 +55,8 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   toolkit::Control& Widget() override { return *widget_; }
   void SetPlacement(toolkit::Placement& placement) override;
 
-  // What the page's behaviours get.
-  WebKitWebView* View() const override { return view_; }
+  // What the page's behaviours get. The view is made now if it is not yet.
+  WebKitWebView* View() override { return EnsureView(); }
   GtkOverlay* Overlay() const override { return page_; }
   const toolkit::VisiblePart& Visible() const override;
   GtkWindow* DialogParent() const override;
@@ -61,12 +66,13 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void Reload() override { Refresh(); }
   void StopLoading() override { Stop(); }
 
-  // The request this component was made for has ended.
-  void LeaveRequest() { request_ = nullptr; }
-
   // Asks the window for a new one, as a page asking for a window does: the
   // view of the window handed over, or null when none was.
   WebKitWebView* CreateRequested();
+
+  // This component is handed over as the window asking's page asked for:
+  // the view it is given for that, or null when it has a view already.
+  WebKitWebView* ShowRequested(WebKitWebView* asking);
 
  private:
   struct Trampolines;
@@ -79,16 +85,20 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void Settle();
   void WebProcessTerminated();
   void UserNavigates();
+  // The view, made as one of its own if there is none yet.
+  WebKitWebView* EnsureView();
+  void Install(WebKitWebView* view);
 
   WebKitEngine& engine_;
-  WebKitWebView* view_;
+  WebKitWebView* view_ = nullptr;
   GtkOverlay* page_;  // holds the view, and what is shown over it
   std::unique_ptr<toolkit::Control> widget_;  // holds page_
   toolkit::Placement* placement_ = nullptr;    // once placed
   std::vector<base::Connection> placed_;      // to the placement's signals
-  std::shared_ptr<ViewObject> object_;
+  std::shared_ptr<ComponentObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
-  NewWindowRequest* request_;            // while it is open
+  bool home_asked_ = false;              // before there was a view
+  base::MainLoopCallback first_view_;   // the view of its own, unless handed over
 
   // One page load, from WebKit's start to our DownloadComplete.
   bool loading_ = false;  // from our DownloadBegin to our DownloadComplete

@@ -95,7 +95,7 @@ WebKitEngine::~WebKitEngine() {
 }
 
 std::unique_ptr<BrowserComponent> WebKitEngine::CreateComponent() {
-  return std::make_unique<WebKitComponent>(*this, open_request_);
+  return std::make_unique<WebKitComponent>(*this);
 }
 
 }  // namespace tarvenna::engine

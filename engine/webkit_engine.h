@@ -14,7 +14,6 @@ typedef struct _WebKitSettings WebKitSettings;
 namespace tarvenna::engine {
 
 class ClosingPages;
-class NewWindowRequest;
 
 struct EngineSettings {
   // The component's home page. The program keeps the bundled start page;
@@ -56,10 +55,6 @@ class WebKitEngine final : public ComponentFactory {
   bool hardware_acceleration_;
   WebKitSettings* view_settings_;
   std::unique_ptr<ClosingPages> closing_;
-  // While a component asks its window for a new one, every component made
-  // belongs to the requested window.
-  friend class NewWindowRequest;
-  NewWindowRequest* open_request_ = nullptr;
 };
 
 }  // namespace tarvenna::engine

@@ -21,7 +21,7 @@ class PageHost {
  public:
   virtual ~PageHost() = default;
 
-  virtual WebKitWebView* View() const = 0;
+  virtual WebKitWebView* View() = 0;
   // The box the page lies in, for what is shown over it.
   virtual GtkOverlay* Overlay() const = 0;
   // What the user sees of the page, in the page's coordinates.
