@@ -97,7 +97,8 @@ const char* Reason(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return messages::kHostNotFound;
   // WebKit's own checks of where a page sends it (too many times over, or
   // to an address it does not follow there) fail with no domain.
-  if (!*g_quark_to_string(error->domain)) return messages::kRedirectFailed;
+  const char* domain = g_quark_to_string(error->domain);
+  if (!domain || !*domain) return messages::kRedirectFailed;
   return messages::kLoadFailed;
 }
 

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
+#include "base/or_empty.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -21,8 +22,6 @@ constexpr unsigned kMaxBarriers = 3;
 // a script of the page runs it answers nothing, and a page that loops
 // never does: the load is complete with what is known by then.
 constexpr unsigned kBarrierBoundMs = 200;
-
-std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ void TitleWait::Trampolines::Answered(GObject* source, GAsyncResult* result, gpo
   if (value) {
     if (jsc_value_is_string(value)) {
       char* text = jsc_value_to_string(value);
-      title = OrEmpty(text);
+      title = base::OrEmpty(text);
       g_free(text);
       have_title = true;
     }
@@ -96,7 +95,7 @@ void TitleWait::Trampolines::Answered(GObject* source, GAsyncResult* result, gpo
 void TitleWait::Passed(unsigned barrier, const std::string* page_title) {
   if (!waiting_ || barrier != barrier_) return;
   const bool title_known =
-      !page_title || page_title->empty() || *page_title == OrEmpty(webkit_web_view_get_title(view_));
+      !page_title || page_title->empty() || *page_title == base::OrEmpty(webkit_web_view_get_title(view_));
   if (title_known || sent_ >= kMaxBarriers) {
     settle_();
     return;

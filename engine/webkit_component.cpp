@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/failure.h"
+#include "base/or_empty.h"
 #include "engine/closing_pages.h"
 #include "engine/command_watch.h"
 #include "engine/error_pages.h"
@@ -39,8 +40,6 @@ class ComponentObject final : public AutomationObject {
 };
 
 namespace {
-
-std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 
 // Going to an entry of the history, by the entry itself: carried out again
 // it goes to the same page.
@@ -267,7 +266,7 @@ std::string WebKitComponent::LocationName() const {
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return view_ ? OrEmpty(webkit_web_view_get_uri(view_)) : ""; }
+std::string WebKitComponent::LocationURL() const { return view_ ? base::OrEmpty(webkit_web_view_get_uri(view_)) : ""; }
 
 std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 
@@ -294,7 +293,7 @@ void WebKitComponent::LoadFinished() { title_wait_->Begin(); }
 
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
-  TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
+  TitleChange(base::OrEmpty(webkit_web_view_get_title(view_)));
   if (title_wait_->Waiting()) Settle();
 }
 
@@ -306,7 +305,7 @@ void WebKitComponent::Settle() {
   loading_ = false;
   if (committed_ && !title_raised_) {
     title_raised_ = true;
-    TitleChange(OrEmpty(webkit_web_view_get_title(view_)));
+    TitleChange(base::OrEmpty(webkit_web_view_get_title(view_)));
   }
   DownloadComplete();
 }

@@ -8,6 +8,7 @@
 #include "engine/page/downloads.h"
 #include "engine/graphics_hardware.h"
 #include "engine/home_page.h"
+#include "engine/memory_limit.h"
 #include "base/helper_processes.h"
 #include "engine/webkit_component.h"
 
@@ -49,10 +50,9 @@ WebKitWebContext* NewContext(const EngineSettings& settings) {
   KeepCachesOffDisk();
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
-  const auto half_of_memory =
-      static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / 2 / (1024 * 1024);
   webkit_memory_pressure_settings_set_memory_limit(
-      memory, settings.web_memory_limit_mb ? settings.web_memory_limit_mb : static_cast<guint>(half_of_memory));
+      memory, settings.web_memory_limit_mb ? settings.web_memory_limit_mb
+                                           : WebMemoryLimitMb(sysconf(_SC_PHYS_PAGES), sysconf(_SC_PAGE_SIZE)));
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "base/g_ref.h"
+#include "toolkit/style_sheet.h"
 
 namespace tarvenna::toolkit {
 namespace {
@@ -39,13 +39,9 @@ progressbar.tarvenna-progress-bar * { transition: none; }
 }  // namespace
 
 void InstallStyle() {
-  static bool installed = false;
-  if (installed) return;
-  auto provider = base::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(provider.get(), kSheet, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider.get()),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  installed = true;
+  static const StyleSheet sheet(kSheet);
+  static const bool installed = (sheet.ApplyToScreen(), true);
+  static_cast<void>(installed);
 }
 
 void AddStyleClass(GtkWidget* widget, const char* style_class) {

@@ -69,6 +69,7 @@ void RememberDialog(GtkNativeDialog* chooser, GtkWindow* parent) {
 // soon as it is there.
 void TakeOffRecentList(GtkRecentManager* recent, gpointer uri) {
   if (!gtk_recent_manager_has_item(recent, static_cast<const char*>(uri))) return;
+  // Gone already if it cannot be removed now: nothing is left to do.
   gtk_recent_manager_remove_item(recent, static_cast<const char*>(uri), nullptr);
   // Frees uri.
   g_signal_handlers_disconnect_matched(recent, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, uri);
@@ -120,7 +121,10 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    gtk_file_chooser_set_current_folder(files, StartFolder());
+    // A folder the chooser cannot open (gone since, or not readable) leaves
+    // the user at home.
+    if (!gtk_file_chooser_set_current_folder(files, StartFolder()))
+      gtk_file_chooser_set_current_folder(files, g_get_home_dir());
     if (suggested_name && *suggested_name) gtk_file_chooser_set_current_name(files, suggested_name);
     webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has asked already
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));

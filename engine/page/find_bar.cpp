@@ -78,7 +78,7 @@ void ShowCount(FindBar& find) {
   } else if (nothing) {
     text = messages::kFindNothing;
   } else if (find.over_most) {
-    text = messages::kFindOverThousand;
+    text = messages::kFindOverBefore + std::to_string(kMostMatches) + messages::kFindOverAfter;
   } else if (find.counted) {
     text = std::to_string(find.index) + "/" + std::to_string(find.matches);
   }

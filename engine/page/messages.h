@@ -34,8 +34,10 @@ inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
 // besides "2/5" (the second of five).
 inline constexpr const char* kFindInPage = "在页面中查找";
 inline constexpr const char* kFindNothing = "无结果";
-// More than find_bar.cpp counts (kMostMatches).
-inline constexpr const char* kFindOverThousand = "超过 1000 处";
+// More matches than the field counts: "超过 1000 处", made of these around
+// the number.
+inline constexpr const char* kFindOverBefore = "超过 ";
+inline constexpr const char* kFindOverAfter = " 处";
 
 // The page shown in place of one that could not be opened, and its
 // reasons.
