@@ -28,7 +28,8 @@ gboolean DrawComposited(GtkWidget* view, cairo_t* cr, gpointer) {
   cairo_surface_t* page = gdk_window_create_similar_image_surface(gtk_widget_get_window(view), CAIRO_FORMAT_ARGB32,
                                                                   width * scale, height * scale, scale);
   cairo_t* whole = cairo_create(page);
-  GTK_WIDGET_GET_CLASS(view)->draw(view, whole);
+  // Drawn whole, this paint passes here without a copy.
+  gtk_widget_draw(view, whole);
   cairo_destroy(whole);
   cairo_set_source_surface(cr, page, 0, 0);
   cairo_paint(cr);

@@ -1,7 +1,5 @@
 #include "engine/page/downloads.h"
 
-#define G_SETTINGS_ENABLE_BACKEND
-#include <gio/gsettingsbackend.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -10,58 +8,20 @@
 #include "engine/page/messages.h"
 #include "engine/page/page_host.h"
 #include "engine/page/save_questions.h"
+#include "toolkit/gtk_internals.h"
 
 namespace tarvenna::engine::page {
 namespace {
 
-constexpr const char* kDialogKey = "tarvenna-chooser-dialog";
-
-// The chooser's list of files, which gets its model once the folder is read.
-GtkTreeView* FileList(GtkWidget* widget) {
-  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkTreeView* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c && !found; c = c->next) found = FileList(GTK_WIDGET(c->data));
-  g_list_free(children);
-  return found;
-}
-
-bool StillReading(GtkNativeDialog* chooser) {
-  auto* dialog = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(chooser), kDialogKey));
-  GtkTreeView* list = dialog ? FileList(dialog) : nullptr;
-  return list && !gtk_tree_view_get_model(list);
-}
-
 // GTK's chooser, closed while it still reads its folder (a quick Cancel),
-// reads on into the list it has already torn down, and warns. So it goes
-// once the reading is done, or a few seconds on at most.
-void LetGoOnceRead(GtkNativeDialog* chooser) {
-  if (!StillReading(chooser)) {
-    g_object_unref(chooser);
-    return;
-  }
-  g_object_set_data_full(G_OBJECT(chooser), "tarvenna-chooser-ticks", new int(0),
-                         [](gpointer t) { delete static_cast<int*>(t); });
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, 100,
-      [](gpointer data) -> gboolean {
-        auto* chooser = static_cast<GtkNativeDialog*>(data);
-        auto* ticks = static_cast<int*>(g_object_get_data(G_OBJECT(chooser), "tarvenna-chooser-ticks"));
-        if (StillReading(chooser) && ++*ticks < 50) return G_SOURCE_CONTINUE;
-        return G_SOURCE_REMOVE;
-      },
-      chooser, g_object_unref);
-}
+// reads on into the list it has already torn down, and warns. So it is let
+// go a while after its answer, by when it has read any folder but the
+// slowest.
+constexpr guint kChooserReadsWithinSeconds = 5;
 
-// The dialog GTK shows for the chooser: the newest one for that window.
-void RememberDialog(GtkNativeDialog* chooser, GtkWindow* parent) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w; w = w->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
-        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == parent)
-      g_object_set_data(G_OBJECT(chooser), kDialogKey, w->data);
-  g_list_free(windows);
+void LetGoLater(GtkNativeDialog* chooser) {
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kChooserReadsWithinSeconds,
+                             [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, chooser, g_object_unref);
 }
 
 // The chooser puts the saved file on the desktop's recent list once it has
@@ -96,7 +56,7 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
     }
   });
   g_object_unref(download);
-  LetGoOnceRead(chooser);
+  LetGoLater(chooser);
 }
 
 // Where the chooser opens: the user's download folder, or the home
@@ -130,7 +90,6 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-    if (parent) RememberDialog(GTK_NATIVE_DIALOG(chooser), parent);
   });
   // Answered later: the download waits for a destination or a cancel.
   return TRUE;
@@ -139,26 +98,6 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
 void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestination), nullptr);
   NoticeDownloadEnd(download);
-}
-
-// GTK's file chooser remembers what the user did in it: its folder, size
-// and sorting in the desktop's settings store (dconf, on disk), and the
-// saved file in the desktop's list of recent files. The browser keeps
-// nothing. So the chooser finds its settings object already made, in
-// memory, where GTK keeps the one it would make on first use (only the
-// chooser's: the desktop's other settings are still read as they are).
-// The recent list GTK writes out again whenever it changes and on ending,
-// even untouched; whatever else it holds stays in it (no entry is dropped
-// for its age, the list is never switched off: GTK would empty it).
-void KeepChooserStateInMemory(GtkSettings* toolkit) {
-  static const GQuark kept = g_quark_from_static_string("-gtk-file-chooser-settings");
-  if (g_object_get_qdata(G_OBJECT(toolkit), kept)) return;
-  GSettingsBackend* memory = g_memory_settings_backend_new();
-  GSettings* settings = g_settings_new_with_backend("org.gtk.Settings.FileChooser", memory);
-  g_object_unref(memory);
-  g_settings_delay(settings);  // as GTK's own
-  g_object_set_qdata_full(G_OBJECT(toolkit), kept, settings, g_object_unref);
-  g_object_set(toolkit, "gtk-recent-files-max-age", -1, nullptr);
 }
 
 gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
@@ -175,7 +114,7 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }  // namespace
 
 void AskWhereToSave(WebKitWebContext* context) {
-  if (GtkSettings* toolkit = gtk_settings_get_default()) KeepChooserStateInMemory(toolkit);
+  toolkit::KeepFileChooserStateInMemory();
   g_signal_connect(context, "download-started", G_CALLBACK(DownloadStarted), nullptr);
 }
 
