@@ -9,13 +9,12 @@
 
 #include <functional>
 
-#include <gdkmm/window.h>
-
 #include "engine/visible_page.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -31,16 +30,15 @@ TEST(VisiblePage, IsWhatTheWindowLeavesInSightAtEverySize) {
   server.TitledPage("/home", "首页");
   engine::WebKitEngine engine({.home_address = server.Url("/home")});
   BrowserWindow& window = BrowserWindow::Create(engine);
-  GtkWidget* page = window.WebBrowser1().Widget().gobj();
+  GtkWidget* page = window.WebBrowser1().Widget().widget();
   // Before the page is laid out there is nothing to see.
   EXPECT_EQ(engine::VisiblePart(page).width, 0);
   window.Show();
   ASSERT_TRUE(RunUntil([&] {
-    auto gdk = window.get_window();
-    return testing::Shows(window, "首页 - Tarvenna") && gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED) &&
-           window.Form().get_allocated_width() == 1024;
+    return testing::Shows(window, "首页 - Tarvenna") &&
+           (testing::WindowState(window) & GDK_WINDOW_STATE_MAXIMIZED) && window.Form().Width() == 1024;
   }));
-  const int maximised_height = window.Form().get_allocated_height();
+  const int maximised_height = window.Form().Height();
   ASSERT_GE(maximised_height, 56 + 649 + 20) << "the display is too short for the page to end above the status line";
   const struct {
     const char* name;
@@ -51,20 +49,20 @@ TEST(VisiblePage, IsWhatTheWindowLeavesInSightAtEverySize) {
   } sizes[] = {
       // The progress bar's top 9 rows lie over the page's lowest ones.
       {"maximised", [] {}, 1024, maximised_height, 1017, 649, 680},
-      {"restored", [&] { window.unmaximize(); }, 312, 206, 312, 130, 312},
-      {"800x560", [&] { window.resize(800, 560); }, 800, 560, 800, 484, 800},
+      {"restored", [&] { gtk_window_unmaximize(testing::GtkWindowOf(window)); }, 312, 206, 312, 130, 312},
+      {"800x560", [&] { gtk_window_resize(testing::GtkWindowOf(window), 800, 560); }, 800, 560, 800, 484, 800},
       // The status line from 696 covers the page's last 9 rows, and the
       // progress bar lies over the status line, below what is seen.
-      {"1024x716", [&] { window.resize(1024, 716); }, 1024, 716, 1017, 640, 1017},
+      {"1024x716", [&] { gtk_window_resize(testing::GtkWindowOf(window), 1024, 716); }, 1024, 716, 1017, 640, 1017},
       // The status line from 700: the bar's top 4 rows lie in sight.
-      {"1024x720", [&] { window.resize(1024, 720); }, 1024, 720, 1017, 644, 680},
+      {"1024x720", [&] { gtk_window_resize(testing::GtkWindowOf(window), 1024, 720); }, 1024, 720, 1017, 644, 680},
   };
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.name);
     size.make();
     ASSERT_TRUE(RunUntil([&] {
-      return window.Form().get_allocated_width() == size.width && window.Form().get_allocated_height() == size.height;
-    })) << "the window is " << window.Form().get_allocated_width() << "x" << window.Form().get_allocated_height();
+      return window.Form().Width() == size.width && window.Form().Height() == size.height;
+    })) << "the window is " << window.Form().Width() << "x" << window.Form().Height();
     const GdkRectangle seen = engine::VisiblePart(page);
     EXPECT_EQ(seen.x, 0);
     EXPECT_EQ(seen.y, 0);
