@@ -88,7 +88,7 @@ class Lifetime : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       BrowserWindow* window = OpenOne(i < by_click);
       ASSERT_NE(window, nullptr) << "window " << i << " did not open its page";
-      testing::CountFreed(*window, &windows_freed);
+      testing::CountDestroyed(*window, &windows_freed);
       g_object_weak_ref(G_OBJECT(testing::ViewOf(*window)),
                         [](gpointer freed, GObject*) { ++*static_cast<int*>(freed); }, &views_freed);
       ++opened;

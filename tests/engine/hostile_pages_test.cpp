@@ -229,7 +229,7 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
 
   // Each window closes and frees itself.
   int freed = 0;
-  for (BrowserWindow* w : opened) testing::CountFreed(*w, &freed);
+  for (BrowserWindow* w : opened) testing::CountDestroyed(*w, &freed);
   for (BrowserWindow* w : opened) w->Close();
   EXPECT_TRUE(RunUntil([&] { return freed == static_cast<int>(opened.size()); }))
       << freed << " of " << opened.size() << " freed";

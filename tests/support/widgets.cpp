@@ -43,7 +43,7 @@ std::vector<GdkWindow*> ChildWindows(GdkWindow* parent) {
   return children;
 }
 
-void CountFreed(const toolkit::Control& control, int* count) {
+void CountDestroyed(const toolkit::Control& control, int* count) {
   g_object_weak_ref(G_OBJECT(control.widget()), [](gpointer count, GObject*) { ++*static_cast<int*>(count); }, count);
 }
 

@@ -39,11 +39,11 @@ base::GRef<GdkPixbuf> PictureOf(GdkWindow* window);
 // The GDK windows inside parent, topmost first.
 std::vector<GdkWindow*> ChildWindows(GdkWindow* parent);
 
-// Adds one to *count once control's widget is finalised. A control holds
-// its widget until the control goes, so this tells that the control has
-// gone and that nothing else holds on to its widget. *count must outlive
-// the widget.
-void CountFreed(const toolkit::Control& control, int* count);
+// Adds one to *count when control's widget is disposed: destroyed, or
+// freed with its last reference. A top-level window destroys its widget as
+// it goes, so for a window this tells that the window has gone. *count
+// must outlive the widget.
+void CountDestroyed(const toolkit::Control& control, int* count);
 
 // A window a test makes for itself (a pop-up, a host for a control),
 // destroyed when its holder goes.

@@ -105,7 +105,7 @@ class WindowLayout : public ::testing::Test {
   ~WindowLayout() override {
     if (!window_) return;
     int gone = 0;
-    testing::CountFreed(*window_, &gone);
+    testing::CountDestroyed(*window_, &gone);
     window_->Close();
     EXPECT_TRUE(RunUntil([&] { return gone == 1; })) << "the closed window stayed";
   }

@@ -54,9 +54,9 @@ class Finalised {
 };
 
 // Counts the C++ window's destruction, by its GTK window, which the C++
-// window holds until it goes.
+// window destroys as it goes.
 struct Destroyed {
-  explicit Destroyed(BrowserWindow& window) { testing::CountFreed(window, &count); }
+  explicit Destroyed(BrowserWindow& window) { testing::CountDestroyed(window, &count); }
   int count = 0;
 };
 
