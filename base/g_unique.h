@@ -60,6 +60,9 @@ class GErrorOut {
   operator GError**() { return &error_; }
   GError* operator->() const { return error_; }
   GError* get() const { return error_; }
+  // Both: on a holder that is not const, the conversion to GError** would
+  // otherwise be the one a test of the holder takes, and it is never null.
+  explicit operator bool() { return error_ != nullptr; }
   explicit operator bool() const { return error_ != nullptr; }
 
  private:

@@ -16,11 +16,13 @@ GQuark OwnerKey() {
 
 TopWindow::TopWindow() : Control(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   g_object_set_qdata(G_OBJECT(widget()), OwnerKey(), this);
+  close_asked_ = base::SignalConnection(widget(), "delete-event", G_CALLBACK(CloseAsked), this);
   hidden_ = base::SignalConnection(widget(), "hide", G_CALLBACK(Hidden), this);
 }
 
 TopWindow::~TopWindow() {
   g_object_set_qdata(G_OBJECT(widget()), OwnerKey(), nullptr);
+  close_asked_.Disconnect();
   hidden_.Disconnect();
   gtk_widget_destroy(widget());
 }
@@ -55,6 +57,15 @@ void TopWindow::Present() {
 }
 
 void TopWindow::Close() { gtk_window_close(GTK_WINDOW(widget())); }
+
+// Asked to close, by the user, the window manager or Close(), the window
+// is hidden: left to itself GTK would destroy it, and every widget in it,
+// at once, while its owner and the controls and page it made still hold
+// them. The owner goes a moment later and takes them out first.
+gboolean TopWindow::CloseAsked(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_widget_hide(window);
+  return TRUE;
+}
 
 // Closing hides a window; it goes once GTK is done with the close.
 void TopWindow::Hidden(GtkWidget*, gpointer data) {

@@ -9,6 +9,8 @@
 #include "base/g_connection.h"
 #include "toolkit/control.h"
 
+typedef union _GdkEvent GdkEvent;
+
 namespace tarvenna::toolkit {
 
 class TopWindow : public Control {
@@ -39,9 +41,10 @@ class TopWindow : public Control {
   ~TopWindow() override;
 
  private:
+  static gboolean CloseAsked(GtkWidget* window, GdkEvent* event, gpointer self);
   static void Hidden(GtkWidget* window, gpointer self);
 
-  base::SignalConnection hidden_;
+  base::SignalConnection close_asked_, hidden_;
   base::MainLoopCallback going_;
 };
 

@@ -22,6 +22,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -51,9 +52,9 @@ class Lifetime : public ::testing::Test {
                 "<a target='_blank' href='/opened' style='position:fixed;inset:0;display:block'>新窗口</a>"
                 "</body></html>");
     first.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); })) << first.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); })) << first.Caption();
     first.WebBrowser1().Navigate(server.Url("/link"));
-    ASSERT_TRUE(RunUntil([&] { return Shows(first, "链接 - Tarvenna") && first.is_maximized(); }));
+    ASSERT_TRUE(RunUntil([&] { return Shows(first, "链接 - Tarvenna") && testing::IsMaximized(first); }));
   }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
@@ -87,14 +88,11 @@ class Lifetime : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       BrowserWindow* window = OpenOne(i < by_click);
       ASSERT_NE(window, nullptr) << "window " << i << " did not open its page";
-      window->add_destroy_notify_callback(&windows_freed, [](void* freed) -> void* {
-        ++*static_cast<int*>(freed);
-        return nullptr;
-      });
+      testing::CountDestroyed(*window, &windows_freed);
       g_object_weak_ref(G_OBJECT(testing::ViewOf(*window)),
                         [](gpointer freed, GObject*) { ++*static_cast<int*>(freed); }, &views_freed);
       ++opened;
-      window->close();
+      window->Close();
       ASSERT_TRUE(RunUntil([&] { return windows_freed == opened && views_freed == opened; }))
           << "window " << i << ": " << windows_freed << " windows and " << views_freed << " pages freed of "
           << opened;
@@ -145,7 +143,7 @@ TEST_F(Lifetime, FiftyNewWindowsAreEachFreedOnClose) {
 
   // The first window is as it was.
   first.WebBrowser1().Navigate(server.Url("/opened"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(first, "新窗口 - Tarvenna"); })) << first.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(first, "新窗口 - Tarvenna"); })) << first.Caption();
 }
 
 }  // namespace

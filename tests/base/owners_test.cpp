@@ -54,6 +54,8 @@ TEST(GUnique, FreesWithTheRightFunction) {
   base::GUnique<char> text(g_strdup("文本"));
   EXPECT_STREQ(text.get(), "文本");
   base::GErrorOut error;
+  EXPECT_FALSE(error) << "an error holder that was never given one says it holds one";
+  EXPECT_EQ(error.get(), nullptr);
   char* contents = nullptr;
   EXPECT_FALSE(g_file_get_contents("/nonexistent/at/all", &contents, nullptr, error));
   ASSERT_TRUE(error);

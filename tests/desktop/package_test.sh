@@ -29,12 +29,16 @@ build)
   depends=$(dpkg-deb --field "$deb" Depends)
   # What the program needs without linking to it, and what dpkg-shlibdeps
   # found in the binary.
-  # Debian 13 renamed gtkmm's library package for its 64-bit time.
-  gtkmm=libgtkmm-3.0-1v5
-  if dpkg-query -W -f='${Status}' libgtkmm-3.0-1t64 2>/dev/null | grep -q 'ok installed'; then gtkmm=libgtkmm-3.0-1t64; fi
-  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 $gtkmm libc6; do
+  # Debian 13 renamed GTK's library package for its 64-bit time.
+  gtk=libgtk-3-0
+  if dpkg-query -W -f='${Status}' libgtk-3-0t64 2>/dev/null | grep -q 'ok installed'; then gtk=libgtk-3-0t64; fi
+  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 $gtk libc6; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || fail "Depends lacks $needed: $depends"
   done
+  # The program speaks GTK's own C API: none of the C++ bindings is needed.
+  if echo "$depends" | grep -qE 'lib(gtkmm|glibmm|giomm|sigc\+\+|cairomm|pangomm|atkmm)'; then
+    fail "Depends names a C++ binding of GTK: $depends"
+  fi
   # Debian wants binaries stripped of their debugging symbols.
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/tarvenna > "$out/tarvenna.bin"
   file "$out/tarvenna.bin" | grep -q ', stripped' || fail "the packaged binary is not stripped: $(file "$out/tarvenna.bin")"

@@ -18,6 +18,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -42,15 +43,15 @@ std::string TextOf(GtkWidget* notice) { return notice ? gtk_label_get_text(GTK_L
 // clear of the window's own controls.
 void ExpectOverThePage(window::BrowserWindow& window, GtkWidget* notice) {
   int x = 0, y = 0;
-  gtk_widget_translate_coordinates(notice, GTK_WIDGET(window.Form().gobj()), 0, 0, &x, &y);
-  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
-  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
+  gtk_widget_translate_coordinates(notice, window.Form().widget(), 0, 0, &x, &y);
+  const toolkit::Rect page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const toolkit::Rect status = window.Form().ChildRect(window.StatusBar1());
   const int width = gtk_widget_get_allocated_width(notice), height = gtk_widget_get_allocated_height(notice);
-  EXPECT_GE(x, page.get_x());
-  EXPECT_LE(x + width, std::min(page.get_x() + page.get_width(), window.Form().get_allocated_width()));
-  EXPECT_GT(y, page.get_y());
-  EXPECT_LT(y + height, std::min(page.get_y() + page.get_height(), status.get_y()));
-  EXPECT_LT(y, page.get_y() + 40) << "not at the top of the page";
+  EXPECT_GE(x, page.x);
+  EXPECT_LE(x + width, std::min(page.x + page.width, window.Form().Width()));
+  EXPECT_GT(y, page.y);
+  EXPECT_LT(y + height, std::min(page.y + page.height, status.y));
+  EXPECT_LT(y, page.y + 40) << "not at the top of the page";
 }
 
 // Every regular file under dir.
@@ -94,12 +95,12 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
   engine::WebKitEngine engine({server.Url("/home")});
   auto& window = window::BrowserWindow::Create(engine);
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return window.get_title() == "Home - Tarvenna"; }));
+  ASSERT_TRUE(RunUntil([&] { return window.Caption() == "Home - Tarvenna"; }));
   window.WebBrowser1().Navigate(server.Url("/file"));
 
   ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
   GtkWidget* chooser = testing::OpenChooser();
-  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), GTK_WINDOW(window.gobj()));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), testing::GtkWindowOf(window));
   ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
   // Nothing is written while the user is still choosing.
   EXPECT_EQ(FilesUnder(chosen_dir).size(), 0u);
@@ -141,7 +142,7 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
   EXPECT_EQ(data_after, files_before) << "something was saved behind the user's back";
   EXPECT_FALSE(fs::exists(home / "Downloads" / "report.zip"));
 
-  window.hide();
+  gtk_widget_hide(window.widget());
   testing::RunFor(std::chrono::milliseconds(100));
   fs::remove_all(chosen_dir);
 }
@@ -216,7 +217,7 @@ TEST(DownloadQuestions, AtMostOnePerPageWithoutAClick) {
                    &cancelled);
   auto& window = window::BrowserWindow::Create(engine);
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return window.get_title() == "Home - Tarvenna"; }));
+  ASSERT_TRUE(RunUntil([&] { return window.Caption() == "Home - Tarvenna"; }));
   window.WebBrowser1().Navigate(server.Url("/frames"));
   ASSERT_TRUE(RunUntil([&] { return files_asked == 10 && testing::Shows(window, "Frames - Tarvenna"); }))
       << files_asked << " of the frames' files asked for";

@@ -58,7 +58,7 @@ class ErrorPages : public ::testing::Test {
       soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, "/loop");
     });
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
@@ -67,7 +67,7 @@ class ErrorPages : public ::testing::Test {
   static ::testing::AssertionResult ShowsTheErrorPage(BrowserWindow& shown, const std::string& address,
                                                       const char* reason) {
     if (!RunUntil([&] { return Shows(shown, kErrorCaption); }))
-      return ::testing::AssertionFailure() << "the window shows " << shown.get_title();
+      return ::testing::AssertionFailure() << "the window shows " << shown.Caption();
     WebKitWebView* view = testing::ViewOf(shown);
     const auto named = testing::Evaluate(view, "document.querySelector('.address').textContent");
     const auto text = testing::Evaluate(view, "document.body.innerText");
@@ -121,7 +121,7 @@ class Failing : public ErrorPages, public ::testing::WithParamInterface<Failure>
                                            ? "<a href='" + InAttribute(address) + "' " + cover + ">链接</a>"
                                            : "<div onclick=\"location.href = '" + address + "'\" " + cover + "></div>"));
     window.WebBrowser1().Navigate(server.Url("/start"));
-    EXPECT_TRUE(RunUntil([&] { return Shows(window, "出发 - Tarvenna"); })) << window.get_title();
+    EXPECT_TRUE(RunUntil([&] { return Shows(window, "出发 - Tarvenna"); })) << window.Caption();
     testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
     return address;
   }
@@ -152,7 +152,7 @@ TEST_P(Failing, ShowsTheAddressAndWhyAndTheWindowCarriesOn) {
   EXPECT_TRUE(untrusted.Requests().empty()) << "a request got through with the untrusted certificate";
 
   window.WebBrowser1().Navigate(server.Url("/next"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
 }
 
 // Back leaves the error page like any other, and Forward comes back to it.
@@ -160,7 +160,7 @@ TEST_P(Failing, BackAndForwardPassOverItLikeAPage) {
   const std::string address = Open();
   ASSERT_TRUE(ShowsTheErrorPage(window, address, GetParam().reason));
   window.Command1_Click();
-  ASSERT_TRUE(RunUntil([&] { return Shows(window, CaptionBefore()); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, CaptionBefore()); })) << window.Caption();
   window.Command2_Click();
   EXPECT_TRUE(ShowsTheErrorPage(window, address, GetParam().reason));
 }
@@ -178,7 +178,7 @@ TEST_F(ErrorPages, RefreshTriesTheAddressAgain) {
   HttpServer arrived{HttpServer::Certificate::kNone, port};
   arrived.TitledPage("/page", "终于来了");
   window.Command3_Click();
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "终于来了 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "终于来了 - Tarvenna"); })) << window.Caption();
   EXPECT_EQ(window.Combo1().Text(), address);
 }
 
@@ -189,7 +189,7 @@ TEST_F(ErrorPages, TheOpenerOfAWindowCannotRewriteItsErrorPage) {
   server.Page("/opener", Page("打开者", "<div style='" + std::string(kCover) + "' onclick=\"window.opened = window.open('" +
                                             address + "')\">新窗口</div>"));
   window.WebBrowser1().Navigate(server.Url("/opener"));
-  ASSERT_TRUE(RunUntil([&] { return Shows(window, "打开者 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "打开者 - Tarvenna"); })) << window.Caption();
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
   ASSERT_TRUE(RunUntil([] { return testing::BrowserWindows().size() == 2; }));
   BrowserWindow* opened = testing::BrowserWindows().front() == &window ? testing::BrowserWindows().back()

@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include <gtkmm/window.h>
-
 #include "engine/page/messages.h"
 #include "engine/webkit_component.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -37,17 +36,17 @@ class EngineEvents : public ::testing::Test {
       : engine_(bundled_home ? engine::DefaultEngineSettings() : engine::EngineSettings{server_.Url("/home")}) {
     component_ = engine_.CreateComponent();
     engine::BrowserComponent& c = *component_;
-    c.DownloadBegin.connect([this] { events_.push_back("begin"); });
-    c.DownloadComplete.connect([this] {
+    c.DownloadBegin.Connect([this] { events_.push_back("begin"); });
+    c.DownloadComplete.Connect([this] {
       events_.push_back("complete");
       names_at_complete_.push_back(component_->LocationName());
     });
-    c.ProgressChange.connect([this](std::int32_t progress, std::int32_t max) {
+    c.ProgressChange.Connect([this](std::int32_t progress, std::int32_t max) {
       events_.push_back("progress " + std::to_string(progress) + "/" + std::to_string(max));
     });
-    c.TitleChange.connect([this](const std::string& text) { events_.push_back("title " + text); });
-    host_.add(c.Widget());
-    host_.show_all();
+    c.TitleChange.Connect([this](const std::string& text) { events_.push_back("title " + text); });
+    gtk_container_add(GTK_CONTAINER(host_.get()), c.Widget().widget());
+    gtk_widget_show_all(host_.get());
     server_.StalledPage("/stalled");
     // Its head, its title and enough text for WebKit to show, then no more.
     server_.StalledPage("/shown-stalled", "<!DOCTYPE html><html><head><title>Slow</title></head><body><p>" +
@@ -73,7 +72,7 @@ class EngineEvents : public ::testing::Test {
 
   testing::HttpServer server_;
   engine::WebKitEngine engine_;
-  Gtk::Window host_;
+  testing::OwnedWindow host_{gtk_window_new(GTK_WINDOW_TOPLEVEL)};
   std::unique_ptr<engine::BrowserComponent> component_;
   Events events_;
   std::vector<std::string> names_at_complete_;

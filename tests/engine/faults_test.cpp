@@ -48,13 +48,13 @@ class EngineFaults : public ::testing::TestWithParam<Case> {
     // Each window's page tells how often it was served.
     for (const char* path : {"/one", "/two"}) ServeCounting(path);
     for (BrowserWindow* window : {&first, &second}) {
-      window->WebBrowser1().DownloadBegin.connect([this, window] { ++begins[window]; });
-      window->WebBrowser1().DownloadComplete.connect([this, window] { ++completes[window]; });
+      window->WebBrowser1().DownloadBegin.Connect([this, window] { ++begins[window]; });
+      window->WebBrowser1().DownloadComplete.Connect([this, window] { ++completes[window]; });
       window->Show();
       g_signal_connect(testing::ViewOf(*window), "web-process-terminated", G_CALLBACK(Terminated), this);
     }
     for (BrowserWindow* window : {&first, &second})
-      ASSERT_TRUE(RunUntil([&] { return Shows(*window, "首页 - Tarvenna"); })) << window->get_title();
+      ASSERT_TRUE(RunUntil([&] { return Shows(*window, "首页 - Tarvenna"); })) << window->Caption();
   }
   void TearDown() override {
     for (BrowserWindow* window : {&first, &second})
@@ -124,8 +124,8 @@ TEST_P(EngineFaults, AKilledWebProcessLeavesEveryWindowWorkingAndRefreshBringsTh
     testing::RunFor(300ms);
     for (BrowserWindow* window : {&first, &second}) ASSERT_EQ(window->StatusBar1().Text(), "正在下载....");
   } else {
-    ASSERT_TRUE(RunUntil([&] { return Shows(first, "one 第1次 - Tarvenna"); })) << first.get_title();
-    ASSERT_TRUE(RunUntil([&] { return Shows(second, "two 第1次 - Tarvenna"); })) << second.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(first, "one 第1次 - Tarvenna"); })) << first.Caption();
+    ASSERT_TRUE(RunUntil([&] { return Shows(second, "two 第1次 - Tarvenna"); })) << second.Caption();
   }
   ASSERT_EQ(testing::WebProcesses().size() >= 2, true) << "the two windows share a web process";
 
@@ -149,21 +149,21 @@ TEST_P(EngineFaults, AKilledWebProcessLeavesEveryWindowWorkingAndRefreshBringsTh
 
   // The other window goes on as before.
   other.WebBrowser1().Navigate(server.Url("/next"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(other, "下一页 - Tarvenna"); })) << other.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(other, "下一页 - Tarvenna"); })) << other.Caption();
 
   // Refresh brings the page back: served anew, named in the caption, and
   // its page answering again.
   const std::string shown = loading ? "首页" : path.substr(1) + " 第2次";
-  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command3_Click, shown)) << killed->get_title();
+  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command3_Click, shown)) << killed->Caption();
   EXPECT_EQ(testing::Evaluate(testing::ViewOf(*killed), "document.title"), shown);
   EXPECT_EQ(killed->Combo1().Text(), server.Url(loading ? "/home" : path));
 
   // And its other commands work as ever.
-  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command5_Click, "首页")) << killed->get_title();
+  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command5_Click, "首页")) << killed->Caption();
   killed->Combo1().SetText(server.Url(path));
   const std::string again = path.substr(1) + (loading ? " 第2次" : " 第3次");
-  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command6_Click, again)) << killed->get_title();
-  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command1_Click, "首页")) << killed->get_title();
+  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command6_Click, again)) << killed->Caption();
+  EXPECT_TRUE(Loads(*killed, &BrowserWindow::Command1_Click, "首页")) << killed->Caption();
 
   // Every load either window began was told complete, once.
   testing::RunFor(300ms);

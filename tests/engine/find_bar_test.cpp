@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <gdkmm/pixbuf.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -21,6 +20,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -58,22 +58,19 @@ class FindBar : public ::testing::Test {
   BrowserWindow& Open() {
     window_ = &BrowserWindow::Create(engine_);
     window_->Show();
-    EXPECT_TRUE(RunUntil([&] { return Shows(*window_, "苹果 - Tarvenna") && window_->is_active(); }));
-    EXPECT_TRUE(RunUntil([&] { return Maximised() && window_->Form().get_allocated_width() == 1024; }));
+    EXPECT_TRUE(RunUntil([&] { return Shows(*window_, "苹果 - Tarvenna") && testing::IsActive(*window_); }));
+    EXPECT_TRUE(RunUntil([&] { return Maximised() && window_->Form().Width() == 1024; }));
     return *window_;
   }
 
-  bool Maximised() const {
-    auto gdk = window_->get_window();
-    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
-  }
+  bool Maximised() const { return testing::WindowState(*window_) & GDK_WINDOW_STATE_MAXIMIZED; }
 
-  Gtk::Widget& PageBox() { return window_->WebBrowser1().Widget(); }
+  toolkit::Control& PageBox() { return window_->WebBrowser1().Widget(); }
 
   // The find field's box over the page, once there is one.
   GtkWidget* Bar() {
     GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(PageBox().gobj()));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(PageBox().widget()));
     for (GList* c = children; c; c = c->next)
       if (GTK_IS_BOX(c->data)) found = GTK_WIDGET(c->data);
     g_list_free(children);
@@ -94,7 +91,7 @@ class FindBar : public ::testing::Test {
     return label ? gtk_label_get_text(GTK_LABEL(label)) : "no field";
   }
   bool Shown() { return Bar() && gtk_widget_get_mapped(Bar()); }
-  bool FieldHasTheFocus() { return Shown() && gtk_widget_has_focus(Entry()) && window_->is_active(); }
+  bool FieldHasTheFocus() { return Shown() && gtk_widget_has_focus(Entry()) && testing::IsActive(*window_); }
   bool PageHasTheFocus() { return gtk_widget_has_focus(GTK_WIDGET(testing::ViewOf(*window_))); }
 
   // Ctrl+F, with the focus in the page.
@@ -118,18 +115,13 @@ class FindBar : public ::testing::Test {
   }
 
   Rgb At(int x, int y) {
-    auto gdk = window_->get_window();
-    auto shot = Gdk::Pixbuf::create(gdk, x, y, 1, 1);
-    const guint8* p = shot->get_pixels();
+    auto shot = testing::PictureOf(testing::GdkWindowOf(*window_), {x, y, 1, 1});
+    const guint8* p = gdk_pixbuf_get_pixels(shot.get());
     return Rgb{p[0], p[1], p[2]};
   }
 
   // Where a widget lies in the window's client area.
-  Gdk::Rectangle InWindow(GtkWidget* widget) {
-    int x = 0, y = 0;
-    gtk_widget_translate_coordinates(widget, GTK_WIDGET(window_->gobj()), 0, 0, &x, &y);
-    return Gdk::Rectangle(x, y, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
-  }
+  toolkit::Rect InWindow(GtkWidget* widget) { return testing::PlaceIn(widget, window_->widget()); }
 
   testing::HttpServer server_;
   engine::WebKitEngine engine_;
@@ -150,38 +142,44 @@ TEST_F(FindBar, OpensAtTheTopRightOfWhatIsSeenOfThePage) {
     std::function<void()> make;
     int width, height;
   } sizes[] = {
-      {"maximised", [] {}, 1024, window.get_window()->get_height()},
-      {"800x600 screen", [&] { window.unmaximize(), window.resize(800, 560); }, 800, 560},
-      {"restored", [&] { window.resize(312, 206); }, 312, 206},
+      {"maximised", [] {}, 1024, gdk_window_get_height(testing::GdkWindowOf(window))},
+      {"800x600 screen",
+       [&] {
+         gtk_window_unmaximize(testing::GtkWindowOf(window));
+         gtk_window_resize(testing::GtkWindowOf(window), 800, 560);
+       },
+       800, 560},
+      {"restored", [&] { gtk_window_resize(testing::GtkWindowOf(window), 312, 206); }, 312, 206},
   };
   PressCtrlF();
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.name);
     size.make();
+    GdkWindow* gdk = testing::GdkWindowOf(window);
     ASSERT_TRUE(RunUntil([&] {
-      return window.get_window()->get_width() == size.width && window.get_window()->get_height() == size.height &&
-             window.Form().get_allocated_width() == size.width;
-    })) << "the window is " << window.get_window()->get_width() << "x" << window.get_window()->get_height();
-    const Gdk::Rectangle page = InWindow(PageBox().gobj());
-    const int seen_right = std::min(size.width, page.get_x() + page.get_width());
-    Gdk::Rectangle bar;
+      return gdk_window_get_width(gdk) == size.width && gdk_window_get_height(gdk) == size.height &&
+             window.Form().Width() == size.width;
+    })) << "the window is " << gdk_window_get_width(gdk) << "x" << gdk_window_get_height(gdk);
+    const toolkit::Rect page = InWindow(PageBox().widget());
+    const int seen_right = std::min(size.width, page.x + page.width);
+    toolkit::Rect bar;
     EXPECT_TRUE(RunUntil([&] {
       bar = InWindow(Bar());
-      return Shown() && bar.get_width() > 100 && bar.get_x() + bar.get_width() == seen_right - 8;
-    })) << "the field's right edge is at " << bar.get_x() + bar.get_width() << " of " << seen_right;
-    EXPECT_EQ(bar.get_y(), page.get_y() + 8);
-    const Gdk::Rectangle tool_bar = InWindow(GTK_WIDGET(window.Command6().gobj()));
-    EXPECT_GE(bar.get_y(), tool_bar.get_y() + tool_bar.get_height()) << "the field lies over the tool bar";
-    EXPECT_GE(bar.get_x(), 0);
-    EXPECT_LE(bar.get_y() + bar.get_height(), window.Form().ChildRect(window.StatusBar1()).get_y());
+      return Shown() && bar.width > 100 && bar.x + bar.width == seen_right - 8;
+    })) << "the field's right edge is at " << bar.x + bar.width << " of " << seen_right;
+    EXPECT_EQ(bar.y, page.y + 8);
+    const toolkit::Rect tool_bar = InWindow(window.Command6().widget());
+    EXPECT_GE(bar.y, tool_bar.y + tool_bar.height) << "the field lies over the tool bar";
+    EXPECT_GE(bar.x, 0);
+    EXPECT_LE(bar.y + bar.height, window.Form().ChildRect(window.StatusBar1()).y);
     EXPECT_TRUE(FieldHasTheFocus());
     testing::Screenshot(std::string("find-bar-") + size.name);
   }
   // The field follows the window back to its full size.
-  window.maximize();
+  gtk_window_maximize(testing::GtkWindowOf(window));
   EXPECT_TRUE(RunUntil([&] {
-    const Gdk::Rectangle bar = InWindow(Bar());
-    return Maximised() && bar.get_width() > 100 && bar.get_x() + bar.get_width() == 1017 - 8;
+    const toolkit::Rect bar = InWindow(Bar());
+    return Maximised() && bar.width > 100 && bar.x + bar.width == 1017 - 8;
   }));
 }
 
@@ -230,16 +228,17 @@ TEST_F(FindBar, SaysWhenNothingMatches) {
   EXPECT_TRUE(Says(""));
   EXPECT_FALSE(gtk_style_context_has_class(gtk_widget_get_style_context(Entry()), GTK_STYLE_CLASS_ERROR));
   ASSERT_TRUE(FieldHasTheFocus());
-  const Gdk::Rectangle entry = InWindow(Entry());
+  const toolkit::Rect entry = InWindow(Entry());
   int ink = 0;
   EXPECT_TRUE(RunUntil([&] {
     // Right of the magnifier, where the hint begins, to the entry's end.
-    auto shot = Gdk::Pixbuf::create(window_->get_window(), entry.get_x() + 40, entry.get_y() + 6,
-                                    entry.get_width() - 80, entry.get_height() - 12);
+    auto shot = testing::PictureOf(testing::GdkWindowOf(*window_),
+                                   {entry.x + 40, entry.y + 6, entry.width - 80, entry.height - 12});
     ink = 0;
-    for (int y = 0; y < shot->get_height(); ++y)
-      for (int x = 0; x < shot->get_width(); ++x) {
-        const guint8* p = shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+    for (int y = 0; y < gdk_pixbuf_get_height(shot.get()); ++y)
+      for (int x = 0; x < gdk_pixbuf_get_width(shot.get()); ++x) {
+        const guint8* p = gdk_pixbuf_get_pixels(shot.get()) + y * gdk_pixbuf_get_rowstride(shot.get()) +
+                          x * gdk_pixbuf_get_n_channels(shot.get());
         ink += p[0] < 200 && p[1] < 200 && p[2] < 200;
       }
     return ink > 50;
@@ -337,7 +336,7 @@ TEST_F(FindBar, HugePagesAndManyFramesDoNotHoldTheBrowserUp) {
     const char* title;
     std::string count;
   } pages[] = {
-      {"/huge", "很大 - Tarvenna", engine::messages::kFindOverThousand},
+      {"/huge", "很大 - Tarvenna", "超过 1000 处"},
       {"/frames", "框架 - Tarvenna", "1/200"},
   };
   for (const auto& page : pages) {
@@ -368,27 +367,27 @@ INSTANTIATE_TEST_SUITE_P(, FindBarDrawing, ::testing::Bool(), [](const ::testing
 
 TEST_P(FindBarDrawing, ThePageIsDrawnAroundTheFieldAndWhereItWas) {
   BrowserWindow& window = Open();
-  const int height = window.get_window()->get_height();
+  const int height = gdk_window_get_height(testing::GdkWindowOf(window));
   ASSERT_TRUE(RunUntil([&] { return At(500, 600) == kPageColour; })) << "the page was never drawn";
   const Rgb status = At(1000, height - 10), progress = At(736, 700);
   PressCtrlF();
   testing::TypeText("apple");
   ASSERT_TRUE(Says("1/3"));
-  const Gdk::Rectangle bar = InWindow(Bar());
-  const int middle = bar.get_y() + bar.get_height() / 2;
-  EXPECT_TRUE(RunUntil([&] { return At(bar.get_x() - 4, middle) == kPageColour; }, 5s))
-      << "left of the field: " << At(bar.get_x() - 4, middle);
-  EXPECT_TRUE(RunUntil([&] { return At(bar.get_x() + 20, bar.get_y() + bar.get_height() + 4) == kPageColour; }, 5s))
+  const toolkit::Rect bar = InWindow(Bar());
+  const int middle = bar.y + bar.height / 2;
+  EXPECT_TRUE(RunUntil([&] { return At(bar.x - 4, middle) == kPageColour; }, 5s))
+      << "left of the field: " << At(bar.x - 4, middle);
+  EXPECT_TRUE(RunUntil([&] { return At(bar.x + 20, bar.y + bar.height + 4) == kPageColour; }, 5s))
       << "below the field";
   EXPECT_TRUE(RunUntil([&] { return At(500, 600) == kPageColour; }, 5s)) << At(500, 600);
-  EXPECT_NE(At(bar.get_x() + bar.get_width() / 2, middle), kPageColour) << "the field is not drawn";
+  EXPECT_NE(At(bar.x + bar.width / 2, middle), kPageColour) << "the field is not drawn";
   EXPECT_EQ(At(1000, height - 10), status) << "the status line";
   EXPECT_EQ(At(736, 700), progress) << "the progress bar";
   testing::Screenshot(std::string("find-bar-drawn-") + (GetParam() ? "composited" : "plain"));
 
   testing::PressKey("Escape");
   ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
-  for (const auto& [x, y] : {std::pair{bar.get_x() + bar.get_width() / 2, middle}, {bar.get_x() + 5, bar.get_y() + 5},
+  for (const auto& [x, y] : {std::pair{bar.x + bar.width / 2, middle}, {bar.x + 5, bar.y + 5},
                              {500, 600}})
     EXPECT_TRUE(RunUntil([&] { return At(x, y) == kPageColour; }, 5s)) << "at " << x << "," << y << ": " << At(x, y);
   EXPECT_EQ(At(1000, height - 10), status) << "the status line";
@@ -403,14 +402,14 @@ TEST_F(FindBar, TabVisitsTheFieldBeforeThePage) {
   const auto focused = [&]() -> std::string {
     if (FieldHasTheFocus()) return "field";
     if (PageHasTheFocus()) return "page";
-    if (window.Command6().has_focus()) return "Go";
-    if (window.Command1().has_focus()) return "Back";
-    Gtk::Widget* focus = window.get_focus();
-    return focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing";
+    if (gtk_widget_has_focus(window.Command6().widget())) return "Go";
+    if (gtk_widget_has_focus(window.Command1().widget())) return "Back";
+    GtkWidget* focus = gtk_window_get_focus(testing::GtkWindowOf(window));
+    return focus ? G_OBJECT_TYPE_NAME(focus) : "nothing";
   };
   const struct {
     const char* key;
-    Gtk::Widget& from;
+    toolkit::Control& from;
     std::vector<std::string> visits;
   } walks[] = {
       {"Tab", window.Command6(), {"field", "page"}},
@@ -418,8 +417,8 @@ TEST_F(FindBar, TabVisitsTheFieldBeforeThePage) {
   };
   for (const auto& walk : walks) {
     SCOPED_TRACE(walk.key);
-    walk.from.grab_focus();
-    ASSERT_TRUE(RunUntil([&] { return walk.from.has_focus(); }));
+    gtk_widget_grab_focus(walk.from.widget());
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(walk.from.widget()); }));
     std::vector<std::string> visited;
     for (std::size_t i = 0; i < walk.visits.size(); ++i) {
       const std::string before = focused();

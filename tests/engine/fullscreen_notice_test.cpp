@@ -14,6 +14,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -38,9 +39,7 @@ GtkWidget* Notice() {
   return found;
 }
 
-bool Fullscreen(BrowserWindow& window) {
-  return window.get_window() && (window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
-}
+bool Fullscreen(BrowserWindow& window) { return testing::WindowState(window) & GDK_WINDOW_STATE_FULLSCREEN; }
 
 TEST(FullscreenNotice, TellsHowToLeaveAndEscLeaves) {
   testing::HttpServer server;
@@ -73,8 +72,9 @@ TEST(FullscreenNotice, TellsHowToLeaveAndEscLeaves) {
   auto& page = window.WebBrowser1().Widget();
   const testing::ScreenPoint top = testing::OnScreen(page, 0, 0);
   EXPECT_GT(y, top.y);
-  EXPECT_LT(y, top.y + page.get_allocated_height() / 4);
-  EXPECT_NEAR(x + gtk_widget_get_allocated_width(Notice()) / 2, top.x + page.get_allocated_width() / 2, 20);
+  EXPECT_LT(y, top.y + gtk_widget_get_allocated_height(page.widget()) / 4);
+  EXPECT_NEAR(x + gtk_widget_get_allocated_width(Notice()) / 2,
+              top.x + gtk_widget_get_allocated_width(page.widget()) / 2, 20);
   EXPECT_TRUE(RunUntil([] { return Notice() == nullptr; }, 10s)) << "the notice stayed";
   EXPECT_TRUE(Fullscreen(window));
 

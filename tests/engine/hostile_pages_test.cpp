@@ -16,9 +16,9 @@
 #include <string>
 
 #include <gio/gio.h>
-#include <glibmm/main.h>
 #include <webkit2/webkit2.h>
 
+#include "base/g_connection.h"
 #include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
@@ -26,6 +26,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -114,12 +115,12 @@ class BrokenServer {
 };
 
 // A text property of a window's X window, as the X server holds it.
-std::string XProperty(Gtk::Window& window, const char* name) {
+std::string XProperty(BrowserWindow& window, const char* name) {
   GdkAtom type;
   gint format = 0, length = 0;
   guchar* data = nullptr;
   std::string text;
-  if (gdk_property_get(window.get_window()->gobj(), gdk_atom_intern(name, FALSE), GDK_NONE, 0, 1L << 24, FALSE,
+  if (gdk_property_get(testing::GdkWindowOf(window), gdk_atom_intern(name, FALSE), GDK_NONE, 0, 1L << 24, FALSE,
                        &type, &format, &length, &data)) {
     if (format == 8) text.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
     g_free(data);
@@ -133,14 +134,14 @@ class Hostile : public ::testing::Test {
     server.TitledPage("/home", "首页");
     server.TitledPage("/next", "下一页");
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
   // The window is as usable as before: the next page loads as usual.
   void LoadsTheNextPage(BrowserWindow& which) {
     which.WebBrowser1().Navigate(server.Url("/next"));
-    EXPECT_TRUE(RunUntil([&] { return Shows(which, "下一页 - Tarvenna"); })) << which.get_title().substr(0, 200);
+    EXPECT_TRUE(RunUntil([&] { return Shows(which, "下一页 - Tarvenna"); })) << which.Caption().substr(0, 200);
   }
 
   testing::HttpServer server;
@@ -173,14 +174,13 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
   // What the web processes take, all these pages together; and whether the
   // engine ends the opener's process, which holds every page opened.
   long peak_kb = 0;
-  auto sampling = Glib::signal_timeout().connect(
-      [&] {
-        long kb = 0;
-        for (pid_t pid : testing::WebProcesses()) kb += testing::ResidentKbOf(pid);
-        peak_kb = std::max(peak_kb, kb);
-        return true;
-      },
-      100);
+  base::MainLoopCallback sampling;
+  sampling.After(100ms, [&] {
+    long kb = 0;
+    for (pid_t pid : testing::WebProcesses()) kb += testing::ResidentKbOf(pid);
+    peak_kb = std::max(peak_kb, kb);
+    return true;
+  });
   int ended = -1;
   g_signal_connect(testing::ViewOf(window), "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer out) {
@@ -217,7 +217,7 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
   };
   RunUntil([&] { return std::all_of(opened.begin(), opened.end(), [&](auto* w) { return shown(w) || lost(w); }); },
            60s);
-  sampling.disconnect();
+  sampling.Cancel();
   g_signal_handlers_disconnect_by_data(testing::ViewOf(window), &ended);
   const auto showing = std::count_if(opened.begin(), opened.end(), shown);
   std::cout << "[ window.open loop ] one click, " << kCalls << " calls: " << opened.size() << " windows opened, "
@@ -225,16 +225,12 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
   RecordProperty("windows_opened_by_the_loop", static_cast<int>(opened.size()));
   EXPECT_TRUE(ended == -1 || ended == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) << "web process ended: " << ended;
   for (BrowserWindow* w : opened)
-    EXPECT_TRUE(shown(w) || lost(w)) << w->get_title() << " | " << w->StatusBar1().Text();
+    EXPECT_TRUE(shown(w) || lost(w)) << w->Caption() << " | " << w->StatusBar1().Text();
 
   // Each window closes and frees itself.
   int freed = 0;
-  for (BrowserWindow* w : opened)
-    w->add_destroy_notify_callback(&freed, [](void* count) -> void* {
-      ++*static_cast<int*>(count);
-      return nullptr;
-    });
-  for (BrowserWindow* w : opened) w->close();
+  for (BrowserWindow* w : opened) testing::CountDestroyed(*w, &freed);
+  for (BrowserWindow* w : opened) w->Close();
   EXPECT_TRUE(RunUntil([&] { return freed == static_cast<int>(opened.size()); }))
       << freed << " of " << opened.size() << " freed";
   EXPECT_EQ(testing::BrowserWindows(), std::vector<BrowserWindow*>{&window});
@@ -253,7 +249,7 @@ TEST_F(Hostile, APageWithAMegabyteTitle) {
   ASSERT_TRUE(RunUntil([&] {
     name = window.WebBrowser1().LocationName();
     return name.size() > 100 && Shows(window, name + " - Tarvenna");
-  })) << window.get_title().substr(0, 200);
+  })) << window.Caption().substr(0, 200);
   const auto captioned = std::chrono::steady_clock::now();
   EXPECT_EQ(title.compare(0, name.size(), name), 0) << "the caption is not the title's beginning";
 
@@ -314,7 +310,7 @@ TEST(HostileMemory, APageThatEatsMemoryLosesItsWebProcessAlone) {
   engine::WebKitEngine engine{settings};
   BrowserWindow& window = BrowserWindow::Create(engine);
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
 
   int reason = -1;
   g_signal_connect(testing::ViewOf(window), "web-process-terminated",
@@ -341,7 +337,7 @@ TEST(HostileMemory, APageThatEatsMemoryLosesItsWebProcessAlone) {
   // The window is still there and loads the next page in a new process.
   EXPECT_EQ(testing::BrowserWindows(), std::vector<BrowserWindow*>{&window});
   window.WebBrowser1().Navigate(server.Url("/next"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
   EXPECT_TRUE(testing::CloseAll());
 }
 
@@ -361,7 +357,7 @@ TEST_P(BrokenConnection, EndsTheLoadAndTheWindowCarriesOn) {
     named = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.address').textContent");
     detail = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.detail').textContent");
     return named == address;
-  })) << "caption: " << window.get_title() << "; page names: " << named.value_or("(no answer)");
+  })) << "caption: " << window.Caption() << "; page names: " << named.value_or("(no answer)");
   EXPECT_EQ(window.Combo1().Text(), address);
   EXPECT_GE(broken.connections, 1);
   std::cout << "[ broken server ] " << broken.connections << " connection(s); engine says: "

@@ -13,15 +13,14 @@
 #include <functional>
 #include <string>
 
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/window.h>
-
+#include "base/g_connection.h"
 #include "text/shown_text.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -75,7 +74,7 @@ std::vector<Link> Links() {
       {"long", "/" + std::string(100 * 1024, 'a') + "z",
        [](auto& shown, auto& base) {
          return Starts(shown, base + "/aaaa") && shown.back() == 'z' &&
-                g_utf8_strlen(shown.c_str(), -1) <= static_cast<glong>(engine::kShownLimit) + 1;
+                g_utf8_strlen(shown.c_str(), -1) <= static_cast<glong>(text::kShownLimit) + 1;
        },
        "its start and end, shortened in the middle"},
   };
@@ -101,21 +100,21 @@ std::string PageOf(const std::vector<Link>& links) {
 // cut off by the window's edges and by the status line wherever it lies
 // over the page; and how wide the corner is before the progress bar.
 struct Expected {
-  Gdk::Rectangle visible;  // in the page's coordinates
+  toolkit::Rect visible;  // in the page's coordinates
   int clear_width;         // at the visible part's bottom left
 };
 
 Expected ExpectedOf(BrowserWindow& window, int label_height) {
-  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
-  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
-  const Gdk::Rectangle bar = window.Form().ChildRect(window.ProgressBar1());
-  const int width = std::min(page.get_width(), window.Form().get_allocated_width() - page.get_x());
-  const int height = std::min(page.get_height(), status.get_y() - page.get_y());
+  const toolkit::Rect page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const toolkit::Rect status = window.Form().ChildRect(window.StatusBar1());
+  const toolkit::Rect bar = window.Form().ChildRect(window.ProgressBar1());
+  const int width = std::min(page.width, window.Form().Width() - page.x);
+  const int height = std::min(page.height, status.y - page.y);
   int clear = width;
-  const int bottom = page.get_y() + height;
-  if (bar.get_y() < bottom && bar.get_y() + bar.get_height() > bottom - label_height && bar.get_x() < width)
-    clear = bar.get_x() - page.get_x();
-  return {Gdk::Rectangle(0, 0, width, height), clear};
+  const int bottom = page.y + height;
+  if (bar.y < bottom && bar.y + bar.height > bottom - label_height && bar.x < width)
+    clear = bar.x - page.x;
+  return {toolkit::Rect{0, 0, width, height}, clear};
 }
 
 class LinkTargets : public ::testing::Test {
@@ -130,24 +129,27 @@ class LinkTargets : public ::testing::Test {
     window_ = &BrowserWindow::Create(engine_);
     window_->Show();
     EXPECT_TRUE(RunUntil([&] {
-      auto gdk = window_->get_window();
-      return testing::Shows(*window_, "链接 - Tarvenna") && gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED) &&
-             window_->Form().get_allocated_width() == 1024;
+      return testing::Shows(*window_, "链接 - Tarvenna") &&
+             (testing::WindowState(*window_) & GDK_WINDOW_STATE_MAXIMIZED) && window_->Form().Width() == 1024;
     }));
     EXPECT_TRUE(RunUntil([&] { return PageDrawnAt(200, 40); })) << "the page was never drawn";
     // The caption comes with the title, before the load has ended: the
     // pictures to compare come once the status line has drawn that it has
     // (on a busy machine well after it was told).
-    bool drawn = false;
-    sigc::connection draws = window_->StatusBar1().signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-          drawn = drawn || window_->StatusBar1().Text() == "下载完成";
-          return false;
-        },
-        true);
-    window_->StatusBar1().queue_draw();
-    EXPECT_TRUE(RunUntil([&] { return drawn; })) << "the status line never said the page had finished";
-    draws.disconnect();
+    struct Drawn {
+      toolkit::StatusBar& status;
+      bool finished = false;
+    } drawn{window_->StatusBar1()};
+    base::SignalConnection draws(window_->StatusBar1().widget(), "draw",
+                                 G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                                   auto* drawn = static_cast<Drawn*>(data);
+                                   drawn->finished = drawn->finished || drawn->status.Text() == "下载完成";
+                                   return FALSE;
+                                 }),
+                                 &drawn, G_CONNECT_AFTER);
+    gtk_widget_queue_draw(window_->StatusBar1().widget());
+    EXPECT_TRUE(RunUntil([&] { return drawn.finished; })) << "the status line never said the page had finished";
+    draws.Disconnect();
     return *window_;
   }
 
@@ -158,49 +160,43 @@ class LinkTargets : public ::testing::Test {
     return window && gdk_window_is_visible(window);
   }
   // Where the label lies, in the coordinates of widget.
-  Gdk::Rectangle PlaceIn(Gtk::Widget& widget) {
-    int x = 0, y = 0;
-    gtk_widget_translate_coordinates(Label(), widget.gobj(), 0, 0, &x, &y);
-    return Gdk::Rectangle(x, y, gtk_widget_get_allocated_width(Label()), gtk_widget_get_allocated_height(Label()));
-  }
+  toolkit::Rect PlaceIn(toolkit::Control& control) { return testing::PlaceIn(Label(), control.widget()); }
   std::string Text() { return gtk_label_get_text(GTK_LABEL(Label())); }
 
-  Glib::RefPtr<Gdk::Pixbuf> Grab() {
-    auto gdk = window_->get_window();
-    return Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height());
-  }
-  static const guint8* Pixel(const Glib::RefPtr<Gdk::Pixbuf>& shot, int x, int y) {
-    return shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+  base::GRef<GdkPixbuf> Grab() { return testing::PictureOf(testing::GdkWindowOf(*window_)); }
+  static const guint8* Pixel(const base::GRef<GdkPixbuf>& shot, int x, int y) {
+    return gdk_pixbuf_get_pixels(shot.get()) + y * gdk_pixbuf_get_rowstride(shot.get()) +
+           x * gdk_pixbuf_get_n_channels(shot.get());
   }
   static bool IsPage(const guint8* p) { return p[0] == kPage[0] && p[1] == kPage[1] && p[2] == kPage[2]; }
   // x, y in the page's coordinates.
   bool PageDrawnAt(int x, int y) {
-    const Gdk::Rectangle page = window_->Form().ChildRect(window_->WebBrowser1().Widget());
-    return IsPage(Pixel(Grab(), page.get_x() + x, page.get_y() + y));
+    const toolkit::Rect page = window_->Form().ChildRect(window_->WebBrowser1().Widget());
+    return IsPage(Pixel(Grab(), page.x + x, page.y + y));
   }
   // The pixels of a rectangle of the window that are not the page's colour.
-  int NotPage(const Glib::RefPtr<Gdk::Pixbuf>& shot, const Gdk::Rectangle& r) {
+  int NotPage(const base::GRef<GdkPixbuf>& shot, const toolkit::Rect& r) {
     int count = 0;
-    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
-      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) count += !IsPage(Pixel(shot, x, y));
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) count += !IsPage(Pixel(shot, x, y));
     return count;
   }
   // The pixels of a rectangle dark enough to be text.
-  static int Dark(const Glib::RefPtr<Gdk::Pixbuf>& shot, const Gdk::Rectangle& r) {
+  static int Dark(const base::GRef<GdkPixbuf>& shot, const toolkit::Rect& r) {
     int count = 0;
-    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
-      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) {
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) {
         const guint8* p = Pixel(shot, x, y);
         count += p[0] + p[1] + p[2] < 3 * 96;
       }
     return count;
   }
   // The same rectangle in two pictures differs in that many pixels.
-  static int Changed(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b,
-                     const Gdk::Rectangle& r) {
+  static int Changed(const base::GRef<GdkPixbuf>& a, const base::GRef<GdkPixbuf>& b,
+                     const toolkit::Rect& r) {
     int count = 0;
-    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
-      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
         count += !std::equal(Pixel(a, x, y), Pixel(a, x, y) + 3, Pixel(b, x, y));
     return count;
   }
@@ -213,14 +209,14 @@ class LinkTargets : public ::testing::Test {
   // The label lies in the visible part's bottom left corner, no wider than
   // the corner's clear width or half the visible width.
   void ExpectInTheCorner() {
-    const Gdk::Rectangle a = PlaceIn(window_->WebBrowser1().Widget());
-    const Expected expected = ExpectedOf(*window_, a.get_height());
-    EXPECT_EQ(a.get_x(), 0);
-    EXPECT_EQ(a.get_y() + a.get_height(), expected.visible.get_height()) << "not at the bottom of what is seen";
-    EXPECT_GT(a.get_width(), 20);
-    EXPECT_LE(a.get_width(), std::min(expected.clear_width, expected.visible.get_width() / 2));
-    EXPECT_GT(a.get_height(), 8);
-    EXPECT_LT(a.get_height(), 40);
+    const toolkit::Rect a = PlaceIn(window_->WebBrowser1().Widget());
+    const Expected expected = ExpectedOf(*window_, a.height);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y + a.height, expected.visible.height) << "not at the bottom of what is seen";
+    EXPECT_GT(a.width, 20);
+    EXPECT_LE(a.width, std::min(expected.clear_width, expected.visible.width / 2));
+    EXPECT_GT(a.height, 8);
+    EXPECT_LT(a.height, 40);
   }
 
   testing::HttpServer server_;
@@ -239,13 +235,13 @@ TEST_F(LinkTargets, HoveringShowsTheAddressInTheVisibleCornerAtEverySize) {
     int width;
   } sizes[] = {
       {"maximised", [] {}, 1024},
-      {"restored", [&] { window.unmaximize(); }, 312},
-      {"800-wide", [&] { window.resize(800, 560); }, 800},
+      {"restored", [&] { gtk_window_unmaximize(testing::GtkWindowOf(window)); }, 312},
+      {"800-wide", [&] { gtk_window_resize(testing::GtkWindowOf(window), 800, 560); }, 800},
   };
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.name);
     size.make();
-    ASSERT_TRUE(RunUntil([&] { return window.Form().get_allocated_width() == size.width; }));
+    ASSERT_TRUE(RunUntil([&] { return window.Form().Width() == size.width; }));
     testing::MoveTo(OffLinks());
     ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
     testing::MoveTo(OnLink(0));
@@ -261,11 +257,11 @@ TEST_F(LinkTargets, HoveringShowsTheAddressInTheVisibleCornerAtEverySize) {
   // has its new place, the address sits on it again.
   testing::MoveTo(OnLink(0));
   ASSERT_TRUE(RunUntil([&] { return Shown(); }));
-  window.resize(900, 640);
+  gtk_window_resize(testing::GtkWindowOf(window), 900, 640);
   EXPECT_TRUE(RunUntil([&] {
-    const Gdk::Rectangle a = PlaceIn(window.WebBrowser1().Widget());
-    return window.Form().get_allocated_height() == 640 &&
-           a.get_y() + a.get_height() == ExpectedOf(window, a.get_height()).visible.get_height();
+    const toolkit::Rect a = PlaceIn(window.WebBrowser1().Widget());
+    return window.Form().Height() == 640 &&
+           a.y + a.height == ExpectedOf(window, a.height).visible.height;
   })) << "the address stayed where the status line was before";
   ExpectInTheCorner();
   // Off the page altogether, onto the tool bar.
@@ -301,19 +297,19 @@ TEST_F(LinkTargets, HostileAddressesAreShownHarmlessly) {
 // once it goes, and a click on a link under it reaches the link.
 TEST_F(LinkTargets, ThePageStaysDrawnAndClickableUnderTheAddress) {
   BrowserWindow& window = Open();
-  const Gdk::Rectangle page = window.Form().ChildRect(window.WebBrowser1().Widget());
-  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
+  const toolkit::Rect page = window.Form().ChildRect(window.WebBrowser1().Widget());
+  const toolkit::Rect status = window.Form().ChildRect(window.StatusBar1());
   // The bar's face: its rounded corners blend with whatever its window
   // held before it was drawn.
-  Gdk::Rectangle face = window.Form().ChildRect(window.ProgressBar1());
-  face = Gdk::Rectangle(face.get_x() + 1, face.get_y() + 1, face.get_width() - 2, face.get_height() - 2);
+  toolkit::Rect face = window.Form().ChildRect(window.ProgressBar1());
+  face = toolkit::Rect{face.x + 1, face.y + 1, face.width - 2, face.height - 2};
   // A strip of plain page beside the corner link, and the page's middle.
-  const Gdk::Rectangle beside(page.get_x() + 310, page.get_y() + page.get_height() - 60, 360, 60);
-  const Gdk::Rectangle middle(page.get_x() + 100, page.get_y() + 100, 800, 400);
+  const toolkit::Rect beside{page.x + 310, page.y + page.height - 60, 360, 60};
+  const toolkit::Rect middle{page.x + 100, page.y + 100, 800, 400};
   testing::MoveTo(OffLinks());
   // The screen as it has settled: on a busy machine a picture may catch the
   // status line halfway through drawing its text.
-  Glib::RefPtr<Gdk::Pixbuf> before;
+  base::GRef<GdkPixbuf> before;
   ASSERT_TRUE(RunUntil([&] {
     const auto shot = Grab();
     const bool settled = before && Changed(before, shot, status) == 0 && Changed(before, shot, face) == 0;
@@ -321,15 +317,15 @@ TEST_F(LinkTargets, ThePageStaysDrawnAndClickableUnderTheAddress) {
     return settled && NotPage(shot, beside) == 0 && NotPage(shot, middle) == 0 && Dark(shot, status) > 50;
   })) << "the page or the status line's text was never drawn";
 
-  testing::MoveTo(OnPage(150, page.get_height() - 10));  // on the corner link, where the address comes
+  testing::MoveTo(OnPage(150, page.height - 10));  // on the corner link, where the address comes
   ASSERT_TRUE(RunUntil([&] { return Shown() && Text() == server_.Url("/clicked"); }));
-  const Gdk::Rectangle label = PlaceIn(window.Form());
+  const toolkit::Rect label = PlaceIn(window.Form());
   // Drawn: its frame and text differ from the link's colour beneath.
-  EXPECT_TRUE(RunUntil([&] { return Changed(before, Grab(), label) > label.get_width() * label.get_height() / 2; }))
+  EXPECT_TRUE(RunUntil([&] { return Changed(before, Grab(), label) > label.width * label.height / 2; }))
       << "the address is not on the screen";
   testing::Screenshot("link-target-corner");
   // Once the screen has settled with the address on it.
-  Glib::RefPtr<Gdk::Pixbuf> during;
+  base::GRef<GdkPixbuf> during;
   RunUntil([&] {
     const auto shot = Grab();
     const bool settled = during && Changed(during, shot, status) == 0 && Changed(during, shot, face) == 0;
@@ -350,11 +346,11 @@ TEST_F(LinkTargets, ThePageStaysDrawnAndClickableUnderTheAddress) {
 
   // The pointer over the address is over the link: it stays, and a click
   // goes to the link.
-  testing::MoveTo(OnPage(20, page.get_height() - 8));
+  testing::MoveTo(OnPage(20, page.height - 8));
   ASSERT_TRUE(RunUntil([&] { return Shown(); }));
   testing::RunFor(200ms);
   EXPECT_TRUE(Shown()) << "the address went with the pointer over it";
-  testing::ClickAt(OnPage(20, page.get_height() - 8));
+  testing::ClickAt(OnPage(20, page.height - 8));
   EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, "点到了 - Tarvenna"); }))
       << "the click did not reach the link";
   EXPECT_TRUE(RunUntil([&] { return !Shown(); })) << "the address stayed on the new page";

@@ -22,6 +22,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -78,7 +79,7 @@ class PageKeys : public ::testing::Test {
 
   static bool Shows(BrowserWindow& in, const std::string& title) {
     const bool shown = RunUntil([&] { return testing::Shows(in, title + " - Tarvenna"); });
-    EXPECT_TRUE(shown) << "caption \"" << in.get_title() << "\", status \"" << in.StatusBar1().Text() << "\"";
+    EXPECT_TRUE(shown) << "caption \"" << in.Caption() << "\", status \"" << in.StatusBar1().Text() << "\"";
     return shown;
   }
   void Open(const std::string& path, const std::string& title) {
@@ -93,11 +94,13 @@ class PageKeys : public ::testing::Test {
   // The user clicks into the page, which then has the keyboard focus: near
   // its bottom left corner, away from a dialog over the window's middle.
   void ClickIntoPage(BrowserWindow& in) {
-    in.present();
-    ASSERT_TRUE(RunUntil([&] { return in.is_active() && in.is_maximized(); })) << "the window never got the focus";
-    Gtk::Widget& page = testing::PageView(in);
-    testing::ClickAt(testing::OnScreen(page, 30, page.get_allocated_height() - 30));
-    ASSERT_TRUE(RunUntil([&] { return testing::PageView(in).has_focus(); })) << "the page never got the focus";
+    gtk_window_present(testing::GtkWindowOf(in));
+    ASSERT_TRUE(RunUntil([&] { return testing::IsActive(in) && testing::IsMaximized(in); }))
+        << "the window never got the focus";
+    GtkWidget* page = testing::PageView(in);
+    testing::ClickAt(testing::OnScreen(page, 30, gtk_widget_get_allocated_height(page) - 30));
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(testing::PageView(in)); }))
+        << "the page never got the focus";
   }
   void ClickIntoPage() { ClickIntoPage(window); }
 
@@ -122,9 +125,9 @@ class PageKeys : public ::testing::Test {
 
   // The width on screen of the red box, in pixels, read off the screen.
   static int BoxWidthOnScreen(BrowserWindow& in) {
-    Gtk::Widget& page = testing::PageView(in);
+    GtkWidget* page = testing::PageView(in);
     const testing::ScreenPoint corner = testing::OnScreen(page, 0, 0);
-    const int width = page.get_allocated_width();
+    const int width = gtk_widget_get_allocated_width(page);
     GdkPixbuf* row = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), corner.x, corner.y + 10, width, 1);
     if (!row) return -1;
     const guchar* pixels = gdk_pixbuf_get_pixels(row);
@@ -171,7 +174,7 @@ TEST_P(KeyNavigates, AsTheToolBarDoes) {
   Open("/a", "页面A");
   Open("/b", "页面B");
   if (c.from_a) {
-    window.Command1().clicked();
+    gtk_button_clicked(GTK_BUTTON(window.Command1().widget()));
     ASSERT_TRUE(Shows(window, "页面A"));
   }
   ClickIntoPage();
@@ -189,7 +192,7 @@ TEST_P(KeyNavigates, AsTheToolBarDoes) {
     EXPECT_EQ(Requested("/b"), c.b_requests);
   }
   EXPECT_EQ(History(), c.history);
-  EXPECT_TRUE(testing::PageView(window).has_focus());
+  EXPECT_TRUE(gtk_widget_has_focus(testing::PageView(window)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,12 +235,12 @@ TEST_P(EscStops, ALoadThatNeverFinishes) {
     return window.StatusBar1().Text() == kDownloading && Requested(path) == 1 &&
            window.WebBrowser1().LocationName() == caption;
   })) << window.StatusBar1().Text() << " " << window.WebBrowser1().LocationName();
-  ASSERT_TRUE(testing::PageView(window).has_focus());
+  ASSERT_TRUE(gtk_widget_has_focus(testing::PageView(window)));
 
   Press("Escape");
 
   EXPECT_TRUE(RunUntil([&] { return window.StatusBar1().Text() == kDownloaded; })) << window.StatusBar1().Text();
-  EXPECT_EQ(window.get_title(), std::string(caption) + " - Tarvenna");
+  EXPECT_EQ(window.Caption(), std::string(caption) + " - Tarvenna");
   EXPECT_EQ(window.ProgressBar1().Value(), window.ProgressBar1().Max());
   EXPECT_EQ(Requested(path), 1);
 }
@@ -264,7 +267,7 @@ TEST_F(PageKeys, CtrlPOpensTheDialogThatHoldsNoWindow) {
   testing::RunFor(300ms);
   ASSERT_EQ(testing::PrintDialogs().size(), 1u);
   GtkWidget* dialog = testing::PrintDialogs().front();
-  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window.gobj()));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), testing::GtkWindowOf(window));
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
 
@@ -315,7 +318,7 @@ TEST_F(PageKeys, ZoomStepsAndStaysWithTheWindow) {
   // The next page, and back: the same size.
   Open("/zoom2", "再放大");
   EXPECT_TRUE(DrawnAt(window, 1.1)) << BoxWidthOnScreen(window);
-  window.Command1().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command1().widget()));
   ASSERT_TRUE(Shows(window, "放大"));
   EXPECT_TRUE(DrawnAt(window, 1.1)) << BoxWidthOnScreen(window);
 
@@ -388,9 +391,9 @@ TEST_F(PageKeys, APageThatTakesEveryKeyKeepsThemButNotTheMouseButtons) {
   ClickIntoPage();
   Press("alt+Left");
   EXPECT_TRUE(Shows(window, "页面A"));
-  window.Command2().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command2().widget()));
   EXPECT_TRUE(Shows(window, "贪婪"));
-  window.Command3().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command3().widget()));
   EXPECT_TRUE(RunUntil([&] { return Requested("/greedy") >= 2; }));
   EXPECT_TRUE(Shows(window, "贪婪"));
 }
@@ -413,7 +416,7 @@ TEST_F(PageKeys, KeysInTheAddressBoxAreTheBoxs) {
   testing::TypeText("abc");
   ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == "abc"; })) << window.Combo1().Text();
   testing::RunFor(600ms);
-  EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
+  EXPECT_EQ(gtk_window_get_focus(testing::GtkWindowOf(window)), window.Combo1().Entry());
   EXPECT_EQ(loads.started, 0);
   EXPECT_EQ(server.Requests().size(), requests);
   EXPECT_EQ(webkit_web_view_get_zoom_level(View()), 1.0);

@@ -12,8 +12,6 @@
 #include <set>
 #include <string>
 
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/window.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -22,6 +20,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -47,8 +46,8 @@ constexpr Rgb kGreen{0, 255, 0};
 // What the display shows at a point of the screen, as a user sees it: read
 // from the root window, not from the browser's own windows.
 Rgb OnDisplay(testing::ScreenPoint at) {
-  auto pixel = Gdk::Pixbuf::create(Glib::wrap(gdk_get_default_root_window(), true), at.x, at.y, 1, 1);
-  const guint8* p = pixel->get_pixels();
+  auto pixel = testing::PictureOf(gdk_get_default_root_window(), {at.x, at.y, 1, 1});
+  const guint8* p = gdk_pixbuf_get_pixels(pixel.get());
   return Rgb{p[0], p[1], p[2]};
 }
 
@@ -84,8 +83,7 @@ class PopupWatch {
  private:
   static bool IsPopup(GtkWidget* widget) {
     if (GTK_IS_POPOVER(widget) || GTK_IS_MENU(widget)) return true;
-    return GTK_IS_WINDOW(widget) &&
-           !dynamic_cast<BrowserWindow*>(Glib::ObjectBase::_get_current_wrapper(G_OBJECT(widget)));
+    return GTK_IS_WINDOW(widget) && !dynamic_cast<BrowserWindow*>(toolkit::TopWindow::Of(widget));
   }
   static gboolean Mapped(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
     auto* widget = GTK_WIDGET(g_value_get_object(&values[0]));
@@ -160,15 +158,16 @@ class PagePaint : public ::testing::TestWithParam<std::tuple<Case, bool>> {
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
  public:
-  Gtk::Widget& PageArea() { return window_.WebBrowser1().Widget(); }
+  toolkit::Control& PageArea() { return window_.WebBrowser1().Widget(); }
   WebKitWebView* View() { return testing::ViewOf(window_); }
   BrowserWindow& Window() { return window_; }
   const PopupWatch& Popups() const { return popups_; }
 
   // The colour of the page area, away from where anything was opened.
   Rgb PageColour() {
-    Gtk::Widget& area = PageArea();
-    return OnDisplay(testing::OnScreen(area, area.get_allocated_width() * 3 / 4, area.get_allocated_height() / 2));
+    GtkWidget* area = PageArea().widget();
+    return OnDisplay(testing::OnScreen(area, gtk_widget_get_allocated_width(area) * 3 / 4,
+                                       gtk_widget_get_allocated_height(area) / 2));
   }
 
  protected:
@@ -181,16 +180,16 @@ class PagePaint : public ::testing::TestWithParam<std::tuple<Case, bool>> {
 
 TEST_P(PagePaint, TheNextPageIsShown) {
   window_.Show();
-  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "首页 - Tarvenna"); })) << window_.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "首页 - Tarvenna"); })) << window_.Caption();
   window_.WebBrowser1().Navigate(server_.Url("/before"));
-  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "之前 - Tarvenna"); })) << window_.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "之前 - Tarvenna"); })) << window_.Caption();
   ASSERT_TRUE(RunUntil([&] { return PageColour() == kRed; })) << "the first page was never shown: " << PageColour();
 
   std::get<0>(GetParam()).open_and_close(*this);
   if (HasFatalFailure()) return;
 
   window_.WebBrowser1().Navigate(server_.Url("/after"));
-  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "之后 - Tarvenna"); })) << window_.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window_, "之后 - Tarvenna"); })) << window_.Caption();
   EXPECT_TRUE(RunUntil([&] { return PageColour() == kGreen; }, 5s))
       << "the page area still shows " << PageColour() << " after the next page loaded";
 }
@@ -225,7 +224,8 @@ void ContextMenuClosedWithAClick(PagePaint& test) {
   testing::RunTool({"xdotool", "click", "3"});
   ASSERT_TRUE(RunUntil([&] { return test.Popups().Shown("GtkMenu"); }, 5s))
       << "no menu came up; shown: " << test.Popups().Described();
-  testing::ClickAt(testing::OnScreen(test.PageArea(), test.PageArea().get_allocated_width() / 2, 20));
+  GtkWidget* area = test.PageArea().widget();
+  testing::ClickAt(testing::OnScreen(area, gtk_widget_get_allocated_width(area) / 2, 20));
   ASSERT_TRUE(RunUntil([&] { return !test.Popups().AnyShown(); }, 5s))
       << "the click left pop-ups: " << test.Popups().Described();
 }
@@ -256,9 +256,9 @@ void Typed(PagePaint& test) {
 void MinimisedAndRestored(PagePaint& test) {
   std::string id;
   for (const testing::ListedWindow& listed : testing::ListWindows())
-    if (listed.title == test.Window().get_title()) id = listed.id;
+    if (listed.title == test.Window().Caption()) id = listed.id;
   ASSERT_FALSE(id.empty()) << "the window manager does not list the window";
-  auto iconified = [&] { return (test.Window().get_window()->get_state() & Gdk::WINDOW_STATE_ICONIFIED) != 0; };
+  auto iconified = [&] { return (testing::WindowState(test.Window()) & GDK_WINDOW_STATE_ICONIFIED) != 0; };
   testing::RunTool({"xdotool", "windowminimize", id});
   ASSERT_TRUE(RunUntil(iconified, 5s)) << "the window was not minimised";
   testing::RunTool({"wmctrl", "-i", "-a", id});

@@ -20,6 +20,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
 namespace tarvenna {
 namespace {
@@ -88,7 +89,7 @@ class Printing : public ::testing::Test {
     server.TitledPage("/home", "首页");
     server.TitledPage("/next", "下一页");
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   }
   void TearDown() override {
     EXPECT_TRUE(testing::CloseAll());
@@ -141,7 +142,7 @@ TEST_F(Printing, AClickOpensOneDialogThatHoldsNoWindow) {
   EXPECT_EQ(watch.shown, 1);
   ASSERT_EQ(testing::PrintDialogs().size(), 1u);
   GtkWidget* dialog = testing::PrintDialogs().front();
-  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window.gobj()));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), testing::GtkWindowOf(window));
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
   testing::Screenshot("print-dialog");
@@ -152,20 +153,20 @@ TEST_F(Printing, AClickOpensOneDialogThatHoldsNoWindow) {
   EXPECT_TRUE(RunUntil([&] { return Shows(other, "首页 - Tarvenna"); }));
   other.WebBrowser1().Navigate(server.Url("/next"));
   EXPECT_TRUE(RunUntil([&] { return Shows(other, "下一页 - Tarvenna"); }));
-  other.close();
+  other.Close();
 
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().empty(); }));
   EXPECT_EQ(watch.shown, 1);
 
   // The next click, the next dialog; closing the window closes it too.
-  window.present();
-  ASSERT_TRUE(RunUntil([&] { return window.is_active(); }));
+  gtk_window_present(testing::GtkWindowOf(window));
+  ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); }));
   Click();
   ASSERT_TRUE(PageSays("点了2"));
   EXPECT_TRUE(RunUntil([] { return testing::PrintDialogs().size() == 1; }));
   EXPECT_EQ(watch.shown, 2);
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([] { return testing::BrowserWindows().empty() && testing::PrintDialogs().empty(); }));
 }
 

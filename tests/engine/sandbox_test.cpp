@@ -32,7 +32,7 @@ TEST(Sandbox, ThePageRunsInItsOwnNamespacesAndCannotSeeTheHome) {
   engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
   window::BrowserWindow& window = window::BrowserWindow::Create(engine);
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.Caption();
 
   const std::vector<pid_t> web = testing::WebProcesses();
   ASSERT_FALSE(web.empty()) << "no web process found below the test";

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <gtk/gtk.h>
-#include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/page/messages.h"
@@ -21,8 +20,9 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 
-// After the gtkmm headers, which refuse to come after Xlib's.
+// Last: the X headers define names that GTK's own use.
 #include <gdk/gdkx.h>
 
 namespace tarvenna {
@@ -164,7 +164,7 @@ class ScriptDialogs : public ::testing::Test {
     server.TitledPage("/home", "首页");
     server.TitledPage("/next", "下一页");
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   }
   void TearDown() override {
     EXPECT_TRUE(testing::CloseAll());
@@ -222,8 +222,8 @@ TEST_P(AlertLoop, StopsWhenTheUserSaysAndHoldsNoOtherWindow) {
     other = &BrowserWindow::Create(engine);
     other->Show();
     ASSERT_TRUE(RunUntil([&] { return Shows(*other, "首页 - Tarvenna"); }));
-    window.present();
-    ASSERT_TRUE(RunUntil([&] { return window.is_active(); }));
+    gtk_window_present(testing::GtkWindowOf(window));
+    ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); }));
     window.WebBrowser1().Navigate(server.Url("/loop"));
   }
   DialogsAsked asked;
@@ -231,7 +231,7 @@ TEST_P(AlertLoop, StopsWhenTheUserSaysAndHoldsNoOtherWindow) {
   // The first: the window's own, and nothing more.
   GtkWidget* first = WaitForDialog("第 1 次");
   ASSERT_NE(first, nullptr) << "no dialog of the window's own";
-  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(first)), GTK_WINDOW(asking->gobj()));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(first)), testing::GtkWindowOf(*asking));
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(first)));
   EXPECT_EQ(gtk_grab_get_current(), nullptr);
   EXPECT_EQ(StopOffer(first), nullptr);
@@ -259,10 +259,10 @@ TEST_P(AlertLoop, StopsWhenTheUserSaysAndHoldsNoOtherWindow) {
 
   // The other window goes its way.
   other->WebBrowser1().Navigate(server.Url("/next"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(*other, "下一页 - Tarvenna"); })) << other->get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(*other, "下一页 - Tarvenna"); })) << other->Caption();
   if (loop.page_goes_on) {
     asking->WebBrowser1().Navigate(server.Url("/next"));
-    EXPECT_TRUE(RunUntil([&] { return Shows(*asking, "下一页 - Tarvenna"); })) << asking->get_title();
+    EXPECT_TRUE(RunUntil([&] { return Shows(*asking, "下一页 - Tarvenna"); })) << asking->Caption();
   }
 }
 
@@ -293,7 +293,7 @@ TEST_P(UserNavigation, ClosesTheOpenDialogAndGoesAhead) {
   ASSERT_NE(WaitForDialog("第 1 次"), nullptr);
   way.take(window, server);
   if (way.caption) {
-    EXPECT_TRUE(RunUntil([&] { return Shows(window, way.caption); })) << window.get_title();
+    EXPECT_TRUE(RunUntil([&] { return Shows(window, way.caption); })) << window.Caption();
   }
   if (way.next_dialog) {
     GtkWidget* next = WaitForDialog(way.next_dialog);
@@ -415,7 +415,7 @@ TEST_F(ScriptDialogs, LeaveThisPageIsAskedAndCounts) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(StopOffer(second), nullptr);
   gtk_dialog_response(GTK_DIALOG(second), GTK_RESPONSE_OK);
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
 }
 
 // The user's own going elsewhere asks too; staying, the page is as before
@@ -447,7 +447,7 @@ TEST_F(ScriptDialogs, TheUsersOwnDepartureIsAskedAbout) {
   leave = WaitForDialog(engine::messages::kLeaveQuestion);
   ASSERT_NE(leave, nullptr);
   gtk_dialog_response(GTK_DIALOG(leave), GTK_RESPONSE_OK);
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
 }
 
 // A dialog whose page goes, with its window or its web process, goes too.
@@ -460,7 +460,7 @@ TEST_F(ScriptDialogs, GoesWithItsPage) {
 
   window.WebBrowser1().Navigate(server.Url("/ask"));
   ASSERT_NE(WaitForDialog("还在吗"), nullptr);
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([] { return testing::BrowserWindows().empty() && OpenDialogs().empty(); }));
 }
 

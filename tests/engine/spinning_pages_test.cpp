@@ -80,11 +80,11 @@ class Spinning : public ::testing::Test {
         log.push_back(marker);
         soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
       });
-    window.WebBrowser1().DownloadBegin.connect([this] { log.push_back("begin"); });
-    window.WebBrowser1().DownloadComplete.connect([this] { log.push_back("complete"); });
-    window.WebBrowser1().TitleChange.connect([this](const std::string& text) { log.push_back("title " + text); });
+    window.WebBrowser1().DownloadBegin.Connect([this] { log.push_back("begin"); });
+    window.WebBrowser1().DownloadComplete.Connect([this] { log.push_back("complete"); });
+    window.WebBrowser1().TitleChange.Connect([this](const std::string& text) { log.push_back("title " + text); });
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
@@ -162,7 +162,7 @@ TEST_P(BusyPageCompletes, BeforeItsLoopEnds) {
     for (SoupServerMessage* message : held) soup_server_message_unpause(message);
   }
   const std::string caption = (page.title ? std::string(page.title) : server.Url("/busy")) + " - Tarvenna";
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, caption); })) << window.get_title() << " | " << Join(log);
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, caption); })) << window.Caption() << " | " << Join(log);
   if (page.loop == kLoopFor3s) {
     EXPECT_TRUE(RunUntil([&] { return Count("/looped") > 0; })) << Join(log);
     const auto complete = std::find(log.begin() + from, log.end(), "complete") - log.begin();
@@ -174,7 +174,7 @@ TEST_P(BusyPageCompletes, BeforeItsLoopEnds) {
   EXPECT_EQ(Count("begin"), 2) << Join(log);
   EXPECT_EQ(Count("complete"), 2) << Join(log);
   // The window goes on, with the page still looping or not.
-  EXPECT_TRUE(Opens("/next", "下一页")) << window.get_title() << " | " << Join(log);
+  EXPECT_TRUE(Opens("/next", "下一页")) << window.Caption() << " | " << Join(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BusyPageCompletes, ::testing::ValuesIn(kBusyPages),
@@ -256,7 +256,7 @@ TEST_P(CommandOnALoopingPage, GoesAhead) {
   const int served_before = Served("/spin");
   const auto start = Clock::now();
   EXPECT_TRUE(Loads([&] { command.give(window, server); }, command.shows))
-      << window.get_title() << " | " << window.StatusBar1().Text() << " | " << Join(log);
+      << window.Caption() << " | " << window.StatusBar1().Text() << " | " << Join(log);
   std::cout << "[ looping page ] " << command.name << " went ahead after " << Milliseconds(Clock::now() - start)
             << " ms\n";
   if (std::string(command.name) == "Refresh") {
@@ -283,7 +283,7 @@ TEST_F(Spinning, StopEndsALoopingPage) {
   EXPECT_TRUE(RunUntil([&] { return ended > 0; })) << Join(log);
   g_signal_handlers_disconnect_by_data(testing::ViewOf(window), &ended);
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
-  EXPECT_TRUE(Opens("/next", "下一页")) << window.get_title() << " | " << Join(log);
+  EXPECT_TRUE(Opens("/next", "下一页")) << window.Caption() << " | " << Join(log);
   EXPECT_EQ(Count("begin"), Count("complete")) << Join(log);
 }
 
@@ -308,9 +308,9 @@ TEST_F(Spinning, AnOpenedWindowGoesAheadFromItsOpenersLoop) {
   ASSERT_TRUE(Looping(0)) << Join(log);
 
   opened->Command5_Click();
-  EXPECT_TRUE(RunUntil([&] { return Shows(*opened, "首页 - Tarvenna"); })) << opened->get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(*opened, "首页 - Tarvenna"); })) << opened->Caption();
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
-  EXPECT_TRUE(Opens("/next", "下一页")) << window.get_title() << " | " << Join(log);
+  EXPECT_TRUE(Opens("/next", "下一页")) << window.Caption() << " | " << Join(log);
 }
 
 // The web process of a page that loops for ever goes when its window
@@ -331,7 +331,7 @@ TEST_F(Spinning, ClosingTheWindowEndsALoopingPage) {
   ASSERT_NE(looping, 0) << "no web process is busy";
 
   const auto start = Clock::now();
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([&] { return testing::ProcessName(looping).empty(); }, 8s))
       << "web process " << looping << " still runs";
   std::cout << "[ looping page ] its web process ended " << Milliseconds(Clock::now() - start)
@@ -348,7 +348,7 @@ TEST_F(Spinning, ClosingTheWindowLetsAHealthyPageSayGoodbye) {
   server.Page("/polite", Page("<title>礼</title>",
                               "<body><script>onpagehide = () => navigator.sendBeacon('/bye', 'x')</script></body>"));
   ASSERT_TRUE(Opens("/polite", "礼"));
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([&] { return Count("bye") == 1; })) << Join(log);
 }
 

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include "base/g_connection.h"
 #include "engine/page/messages.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
@@ -95,11 +97,16 @@ TEST_P(Tls, ASelfSignedServerIsRefusedWithTheEnginesErrorPage) {
 
   // Every caption the window ever shows, and each load it begins.
   std::vector<std::string> captions;
-  window.property_title().signal_changed().connect([&] { captions.push_back(window.get_title()); });
+  base::SignalConnection retitled(window.widget(), "notify::title",
+                                  G_CALLBACK(+[](GtkWindow* shown, GParamSpec*, gpointer captions) {
+                                    const char* title = gtk_window_get_title(shown);
+                                    static_cast<std::vector<std::string>*>(captions)->push_back(title ? title : "");
+                                  }),
+                                  &captions, G_CONNECT_AFTER);
   int begun = 0;
-  window.WebBrowser1().DownloadBegin.connect([&] { ++begun; });
+  window.WebBrowser1().DownloadBegin.Connect([&] { ++begun; });
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); })) << window.Caption();
 
   // Asked for it, then asked again through Refresh.
   const std::string error_caption = std::string(engine::messages::kErrorPageTitle) + " - Tarvenna";
@@ -115,7 +122,7 @@ TEST_P(Tls, ASelfSignedServerIsRefusedWithTheEnginesErrorPage) {
       if (begun == begun_before || !Shows(window, error_caption)) return false;
       shown = testing::Evaluate(testing::ViewOf(window), "document.body.innerText");
       return shown && shown->find(secret) != std::string::npos;
-    })) << "caption: " << window.get_title() << "; page: " << shown.value_or("(no answer)");
+    })) << "caption: " << window.Caption() << "; page: " << shown.value_or("(no answer)");
     EXPECT_EQ(window.Combo1().Text(), secret);
     // WebKit also connects to an address the user gives ahead of loading
     // it; when that connection meets the certificate first, WebKit at times
@@ -132,7 +139,7 @@ TEST_P(Tls, ASelfSignedServerIsRefusedWithTheEnginesErrorPage) {
 
   // The window carries on with other pages.
   window.WebBrowser1().Navigate(server.Url("/next"));
-  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
   EXPECT_TRUE(testing::CloseAll());
 }
 

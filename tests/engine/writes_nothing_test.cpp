@@ -116,7 +116,7 @@ class WritesNothing : public ::testing::Test {
     engine::WebKitEngine engine;  // with the bundled home page
     BrowserWindow& window = BrowserWindow::Create(engine);
     window.Show();
-    EXPECT_TRUE(RunUntil([&] { return Shows(window, "Tarvenna 主页 - Tarvenna"); })) << window.get_title();
+    EXPECT_TRUE(RunUntil([&] { return Shows(window, "Tarvenna 主页 - Tarvenna"); })) << window.Caption();
     if (store) {
       window.WebBrowser1().Navigate(server.Url("/store"));
       EXPECT_TRUE(RunUntil([&] { return window.WebBrowser1().LocationName() == "已写入"; }))

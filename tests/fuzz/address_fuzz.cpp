@@ -4,9 +4,9 @@
 // ever gains that text at its end, once, unless an entry holds exactly
 // the same bytes.
 //
-// The box holds its texts as Glib::ustring, as the window's does, so that
-// Enter meets the same text type here, and its comparison of texts is the
-// window's own.
+// The box holds its texts as UTF-8 std::string, as the window's does, so
+// that Enter meets the same text type here, and its comparison of texts is
+// the window's own.
 //
 // Input: entries of the list before, one per line; the last line is the
 // text in the box.
@@ -19,8 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include <glibmm/ustring.h>
-
 #include "text/address.h"
 #include "window/address_entry.h"
 
@@ -28,30 +26,23 @@ namespace {
 
 struct Box {
   static constexpr std::int16_t kMaxEntries = 32767;
-  Glib::ustring text;
-  std::vector<Glib::ustring> list;
+  std::string text;
+  std::vector<std::string> list;
 
-  Glib::ustring Text() const { return text; }
-  void SetText(const Glib::ustring& t) { text = t; }
+  std::string Text() const { return text; }
+  void SetText(const std::string& t) { text = t; }
   std::int16_t ListCount() const { return static_cast<std::int16_t>(list.size()); }
-  Glib::ustring List(std::int16_t i) const {
+  std::string List(std::int16_t i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= list.size()) std::abort();
     return list[static_cast<std::size_t>(i)];
   }
-  void AddItem(const Glib::ustring& t) {
+  void AddItem(const std::string& t) {
     if (list.size() < kMaxEntries) list.push_back(t);
   }
 };
 
 void Check(bool holds) {
   if (!holds) std::abort();
-}
-
-// The bytes of each text: what the checks compare.
-std::vector<std::string> Bytes(const std::vector<Glib::ustring>& texts) {
-  std::vector<std::string> bytes;
-  for (const Glib::ustring& text : texts) bytes.push_back(text.raw());
-  return bytes;
 }
 
 }  // namespace
@@ -63,19 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     box.list.emplace_back(std::string(input.substr(0, line)));
   box.text = std::string(input);
 
-  const std::vector<std::string> before = Bytes(box.list);
-  const std::string completed = tarvenna::window::CompleteAddress(box.text.raw());
+  const std::vector<std::string> before = box.list;
+  const std::string completed = tarvenna::text::CompleteAddress(box.text);
   std::vector<std::string> opened;
-  tarvenna::window::EnterAddress(box, [&](const Glib::ustring& address) { opened.push_back(address.raw()); });
+  tarvenna::window::EnterAddress(box, [&](const std::string& address) { opened.push_back(address); });
 
-  Check(box.text.raw() == completed);
+  Check(box.text == completed);
   Check(opened.size() == 1 && opened[0] == completed);
-  Check(tarvenna::engine::IsCompleteAddress(completed));
-  Check(!tarvenna::engine::RunsScript(completed));
-  Check(tarvenna::window::CompleteAddress(completed) == completed);
-  Check(tarvenna::engine::LoadableAddress(completed) == completed);
+  Check(tarvenna::text::IsCompleteAddress(completed));
+  Check(!tarvenna::text::RunsScript(completed));
+  Check(tarvenna::text::CompleteAddress(completed) == completed);
+  Check(tarvenna::text::LoadableAddress(completed) == completed);
 
-  const std::vector<std::string> after = Bytes(box.list);
+  const std::vector<std::string>& after = box.list;
   if (std::find(before.begin(), before.end(), completed) != before.end()) {
     Check(after == before);
   } else {

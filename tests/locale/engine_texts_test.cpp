@@ -16,6 +16,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -95,7 +96,7 @@ class EngineTexts : public ::testing::Test {
 };
 
 TEST_F(EngineTexts, TheContextMenuSpeaksTheDesktopsLanguage) {
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna") && window.is_active(); }));
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna") && testing::IsActive(window); }));
   const testing::ScreenPoint point = testing::OnScreen(window.WebBrowser1().Widget());
   testing::RunTool({"xdotool", "mousemove", std::to_string(point.x), std::to_string(point.y), "click", "3"});
   ASSERT_TRUE(RunUntil([] { return !MenuTexts().empty(); })) << "no context menu";
@@ -118,7 +119,7 @@ TEST_F(EngineTexts, TheSignInDialogSpeaksTheDesktopsLanguage) {
   std::vector<std::string> texts;
   ASSERT_TRUE(RunUntil([&] {
     texts.clear();
-    CollectTexts(window.WebBrowser1().Widget().gobj(), texts);
+    CollectTexts(window.WebBrowser1().Widget().widget(), texts);
     return texts.size() >= 3;
   })) << "no sign-in dialog over the page: " << Joined(texts);
   EXPECT_TRUE(InTheDesktopsLanguage(texts)) << Joined(texts);

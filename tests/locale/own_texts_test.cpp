@@ -46,7 +46,7 @@ TEST(OwnTexts, AreTheSameInEveryLanguage) {
   engine::WebKitEngine engine(engine::EngineSettings{server.Url("/home")});
   window::BrowserWindow& window = window::BrowserWindow::Create(engine);
   window.Load();
-  EXPECT_EQ(window.get_title(), "Tarvenna");
+  EXPECT_EQ(window.Caption(), "Tarvenna");
   const struct {
     const char* name;
     toolkit::PictureButton& button;
@@ -57,7 +57,7 @@ TEST(OwnTexts, AreTheSameInEveryLanguage) {
   for (const auto& b : buttons) EXPECT_EQ(b.button.Text(), b.text) << b.name;
 
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   window.WebBrowser1().Navigate(server.Url("/slow"));
   EXPECT_TRUE(RunUntil([&] { return window.StatusBar1().Text() == "正在下载...."; }))
       << window.StatusBar1().Text();

@@ -69,6 +69,10 @@ void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", 
 
 void PressKey(const std::string& key) { RunTool({"xdotool", "key", "--", key}); }
 
+void CopyToClipboard(const std::string& text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(), static_cast<gint>(text.size()));
+}
+
 // What was shown last may not have been drawn yet: the picture waits a
 // moment, for the eye only.
 void Screenshot(const std::string& name) {

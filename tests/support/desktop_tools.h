@@ -38,6 +38,10 @@ void TypeText(const std::string& text);
 // Presses and releases one key, by its X name ("Return").
 void PressKey(const std::string& key);
 
+// Puts text on the clipboard, as copying it anywhere on the desktop would,
+// for a paste to take.
+void CopyToClipboard(const std::string& text);
+
 // The whole screen into TARVENNA_SHOTS/name.png, when that names a folder:
 // for looking at what a test has put on screen. Runs the main loop a
 // little first.

@@ -103,7 +103,7 @@ const Completion kCompletions[] = {
 TEST(CompleteAddress, CompletesAsAUserMeansIt) {
   for (const Completion& c : kCompletions) {
     SCOPED_TRACE("typed \"" + Escaped(c.typed) + "\"");
-    EXPECT_EQ(Escaped(window::CompleteAddress(c.typed)), Escaped(c.completed));
+    EXPECT_EQ(Escaped(text::CompleteAddress(c.typed)), Escaped(c.completed));
   }
 }
 
@@ -114,15 +114,15 @@ TEST(CompleteAddress, EngineLoadsWhatEnterWouldHaveCompleted) {
     const bool untrimmed = c.completed == c.typed || c.completed == "http://" + c.typed;
     if (!untrimmed) continue;
     SCOPED_TRACE("typed \"" + Escaped(c.typed) + "\"");
-    EXPECT_EQ(Escaped(engine::LoadableAddress(c.typed)), Escaped(c.completed));
-    EXPECT_EQ(engine::IsCompleteAddress(c.typed), c.completed == c.typed);
+    EXPECT_EQ(Escaped(text::LoadableAddress(c.typed)), Escaped(c.completed));
+    EXPECT_EQ(text::IsCompleteAddress(c.typed), c.completed == c.typed);
   }
 }
 
 // The start page's own address is one to keep.
 TEST(CompleteAddress, KeepsTheHomeAddress) {
-  EXPECT_EQ(window::CompleteAddress(engine::kHomeAddress), engine::kHomeAddress);
-  EXPECT_TRUE(engine::IsCompleteAddress(engine::kHomeAddress));
+  EXPECT_EQ(text::CompleteAddress(engine::kHomeAddress), engine::kHomeAddress);
+  EXPECT_TRUE(text::IsCompleteAddress(engine::kHomeAddress));
 }
 
 // Whether WebKit would run a text as a script in the page shown: it reads
@@ -164,7 +164,7 @@ TEST(RunsScript, KnowsEverySpellingOfTheScriptScheme) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text \"" + Escaped(c.text) + "\"");
-    EXPECT_EQ(engine::RunsScript(c.text), c.runs);
+    EXPECT_EQ(text::RunsScript(c.text), c.runs);
   }
 }
 

@@ -5,32 +5,28 @@
 #include <stdexcept>
 #include <vector>
 
-#include <cairomm/context.h>
-#include <cairomm/surface.h>
-#include <gdk/gdk.h>
-#include <gdkmm/display.h>
-#include <gdkmm/monitor.h>
 #include <glib/gstdio.h>
-#include <glibmm/fileutils.h>
-#include <glibmm/miscutils.h>
-#include <glibmm/spawn.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "base/failure.h"
+#include "base/g_unique.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/main_loop.h"
 
 namespace tarvenna::testing::wayland {
 namespace {
 
-Rgb Pixel(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
-  const guint8* p = picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
+Rgb Pixel(GdkPixbuf* picture, int x, int y) {
+  const guint8* p = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                    x * gdk_pixbuf_get_n_channels(picture);
   return Rgb{p[0], p[1], p[2]};
 }
 
-bool Opaque(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
-  if (!picture->get_has_alpha()) return true;
-  return picture->get_pixels()[y * picture->get_rowstride() + x * picture->get_n_channels() + 3] == 255;
+bool Opaque(GdkPixbuf* picture, int x, int y) {
+  if (!gdk_pixbuf_get_has_alpha(picture)) return true;
+  return gdk_pixbuf_get_pixels(picture)[y * gdk_pixbuf_get_rowstride(picture) + x * gdk_pixbuf_get_n_channels(picture) +
+                                        3] == 255;
 }
 
 // xdotool on the X display weston takes its keyboard and pointer from.
@@ -53,73 +49,92 @@ Screenshot::Screenshot() {
   if (!made) throw std::runtime_error("no directory for the picture");
   const std::string dir = made;
   g_free(made);
-  std::string out, err;
+  char* argv[] = {const_cast<char*>("weston-screenshooter"), nullptr};
+  char* out = nullptr;
+  char* err = nullptr;
   int status = 0;
-  Glib::spawn_sync(dir, std::vector<std::string>{"weston-screenshooter"}, Glib::SPAWN_SEARCH_PATH, {}, &out, &err,
-                   &status);
+  base::GErrorOut spawned;
+  const bool ran = g_spawn_sync(dir.c_str(), argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err,
+                                &status, spawned);
+  const base::GUnique<char> held_out(out), held_err(err);
+  if (!ran) throw std::runtime_error(std::string("weston-screenshooter: ") + spawned->message);
   std::string file;
-  Glib::Dir listing(dir);
-  for (const std::string& name : listing) file = Glib::build_filename(dir, name);
-  if (!file.empty()) picture_ = Gdk::Pixbuf::create_from_file(file);
+  base::GErrorOut opened, read;
+  if (GDir* listing = g_dir_open(dir.c_str(), 0, opened)) {
+    while (const char* name = g_dir_read_name(listing)) {
+      const base::GUnique<char> path(g_build_filename(dir.c_str(), name, nullptr));
+      file = path.get();
+    }
+    g_dir_close(listing);
+  }
+  if (!file.empty()) picture_ = base::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_file(file.c_str(), read));
   if (!file.empty()) g_remove(file.c_str());
   g_rmdir(dir.c_str());
+  if (opened) throw std::runtime_error(std::string("the picture's directory: ") + opened->message);
+  if (read) throw std::runtime_error(std::string("the picture: ") + read->message);
   if (!g_spawn_check_wait_status(status, nullptr) || !picture_)
-    throw std::runtime_error("weston-screenshooter took no picture: " + err);
+    throw std::runtime_error(std::string("weston-screenshooter took no picture: ") + (err ? err : ""));
 }
 
-Rgb Screenshot::At(int x, int y) const { return Pixel(picture_, x, y); }
+Rgb Screenshot::At(int x, int y) const { return Pixel(picture_.get(), x, y); }
 
-void Screenshot::Keep(const std::string& name) const { picture_->save(name + ".png", "png"); }
+void Screenshot::Keep(const std::string& name) const {
+  base::GErrorOut error;
+  if (!gdk_pixbuf_save(picture_.get(), (name + ".png").c_str(), "png", error, nullptr))
+    throw std::runtime_error(name + ".png: " + error->message);
+}
 
 // GTK cannot read back a Wayland window's picture of itself, so the
 // window is drawn once more, right after GTK has painted a frame: its
 // layout is done then, and it draws what it has just handed over.
-Glib::RefPtr<Gdk::Pixbuf> OwnPicture(Gtk::Window& window) {
+base::GRef<GdkPixbuf> OwnPicture(GtkWidget* window) {
   struct Capture {
     GtkWidget* window;
-    Glib::RefPtr<Gdk::Pixbuf> picture;
+    base::GRef<GdkPixbuf> picture;
     bool done = false;
-  } capture{GTK_WIDGET(window.gobj()), {}};
+  } capture{window, {}};
   auto painted = +[](GdkFrameClock*, gpointer data) {
     base::FromC([&] {
       auto* capture = static_cast<Capture*>(data);
       if (capture->done) return;
       const int width = gtk_widget_get_allocated_width(capture->window);
       const int height = gtk_widget_get_allocated_height(capture->window);
-      auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-      auto cr = Cairo::Context::create(surface);
-      gtk_widget_draw(capture->window, cr->cobj());
-      surface->flush();
-      capture->picture = Glib::wrap(gdk_pixbuf_get_from_surface(surface->cobj(), 0, 0, width, height));
+      const base::GUnique<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+      cairo_t* cr = cairo_create(surface.get());
+      gtk_widget_draw(capture->window, cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(surface.get());
+      capture->picture =
+          base::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_get_from_surface(surface.get(), 0, 0, width, height));
       capture->done = true;
     });
   };
-  GdkFrameClock* clock = gdk_window_get_frame_clock(window.get_window()->gobj());
+  GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(window));
   const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(painted), &capture);
-  window.queue_draw();
+  gtk_widget_queue_draw(window);
   RunUntil([&] { return capture.done; }, std::chrono::seconds(5));
   g_signal_handler_disconnect(clock, id);
   return capture.picture;
 }
 
-std::optional<Gdk::Rectangle> Locate(Gtk::Window& window, const Screenshot& shot) {
-  if (!window.get_window()) return std::nullopt;
-  const auto own = OwnPicture(window);
+std::optional<toolkit::Rect> Locate(GtkWidget* window, const Screenshot& shot) {
+  if (!gtk_widget_get_window(window)) return std::nullopt;
+  const base::GRef<GdkPixbuf> own = OwnPicture(window);
   if (!own) return std::nullopt;
-  const int width = own->get_width(), height = own->get_height();
+  const int width = gdk_pixbuf_get_width(own.get()), height = gdk_pixbuf_get_height(own.get());
   // Every seventh pixel each way is enough to tell a window from another
   // place; a few may differ, where the pointer or the text cursor is.
   std::vector<std::pair<int, int>> samples;
   for (int y = 0; y < height; y += 7)
     for (int x = 0; x < width; x += 7)
-      if (Opaque(own, x, y)) samples.emplace_back(x, y);
+      if (Opaque(own.get(), x, y)) samples.emplace_back(x, y);
   if (samples.empty()) return std::nullopt;
   for (int top = 0; top + height <= shot.Height(); ++top)
     for (int left = 0; left + width <= shot.Width(); ++left) {
       std::size_t differing = 0;
       for (auto [x, y] : samples)
-        if (Pixel(own, x, y) != shot.At(left + x, top + y) && ++differing > samples.size() / 100) break;
-      if (differing <= samples.size() / 100) return Gdk::Rectangle(left, top, width, height);
+        if (Pixel(own.get(), x, y) != shot.At(left + x, top + y) && ++differing > samples.size() / 100) break;
+      if (differing <= samples.size() / 100) return toolkit::Rect{left, top, width, height};
     }
   return std::nullopt;
 }
@@ -127,9 +142,9 @@ std::optional<Gdk::Rectangle> Locate(Gtk::Window& window, const Screenshot& shot
 void ClickAt(int x, int y) { Seat({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
 
 void ParkPointer() {
-  Gdk::Rectangle output;
-  Gdk::Display::get_default()->get_monitor(0)->get_geometry(output);
-  Seat({"mousemove", std::to_string(output.get_width() - 1), "0"});
+  GdkRectangle output;
+  gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &output);
+  Seat({"mousemove", std::to_string(output.width - 1), "0"});
 }
 
 void PressKey(const std::string& key) { Seat({"key", "--", key}); }

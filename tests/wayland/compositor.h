@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/rectangle.h>
-#include <gtkmm/window.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "base/g_ref.h"
+#include "toolkit/units.h"
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace tarvenna::testing::wayland {
 
@@ -22,23 +25,23 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 class Screenshot {
  public:
   Screenshot();
-  int Width() const { return picture_->get_width(); }
-  int Height() const { return picture_->get_height(); }
+  int Width() const { return gdk_pixbuf_get_width(picture_.get()); }
+  int Height() const { return gdk_pixbuf_get_height(picture_.get()); }
   Rgb At(int x, int y) const;
   // Saves it where a person can look at it (the test's own name, .png, in
   // the directory tests are run from).
   void Keep(const std::string& name) const;
-  const Glib::RefPtr<Gdk::Pixbuf>& Picture() const { return picture_; }
+  GdkPixbuf* Picture() const { return picture_.get(); }
 
  private:
-  Glib::RefPtr<Gdk::Pixbuf> picture_;
+  base::GRef<GdkPixbuf> picture_;
 };
 
-// Where on the output the compositor shows window, found by looking for
+// Where on the output the compositor shows a top-level window, found by looking for
 // the window's own picture of itself in the compositor's; nothing when it
 // is not shown whole anywhere. The rectangle is the window's whole surface,
 // its title bar included.
-std::optional<Gdk::Rectangle> Locate(Gtk::Window& window, const Screenshot& shot);
+std::optional<toolkit::Rect> Locate(GtkWidget* window, const Screenshot& shot);
 
 // The pointer goes to (x, y) of the output and clicks its first button.
 void ClickAt(int x, int y);

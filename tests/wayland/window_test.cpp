@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <gdk/gdk.h>
-#include <gdkmm/display.h>
-#include <gdkmm/monitor.h>
-#include <gdkmm/window.h>
+#include <gtk/gtk.h>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "tests/wayland/compositor.h"
 #include "window/browser_window.h"
 
@@ -44,25 +42,30 @@ std::string Page(const std::string& title, const char* colour, const std::string
 // The controls that keep their place, in pixels of the client area.
 struct Placed {
   const char* name;
-  Gtk::Widget& (*of)(BrowserWindow&);
+  toolkit::Control& (*of)(BrowserWindow&);
   int x, y, width, height;
 };
 const Placed kPlaced[] = {
-    {"Command1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command1(); }, 8, 8, 33, 41},
-    {"Command2", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command2(); }, 48, 8, 33, 41},
-    {"Command3", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command3(); }, 96, 8, 33, 41},
-    {"Command4", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command4(); }, 144, 8, 33, 41},
-    {"Command5", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command5(); }, 192, 8, 33, 41},
-    {"Combo1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Combo1(); }, 240, 24, 385, 20},
-    {"Command6", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command6(); }, 632, 24, 65, 25},
-    {"WebBrowser1", [](BrowserWindow& w) -> Gtk::Widget& { return w.WebBrowser1().Widget(); }, 0, 56, 1017, 649},
-    {"ProgressBar1", [](BrowserWindow& w) -> Gtk::Widget& { return w.ProgressBar1(); }, 680, 696, 112, 17},
+    {"Command1", [](BrowserWindow& w) -> toolkit::Control& { return w.Command1(); }, 8, 8, 33, 41},
+    {"Command2", [](BrowserWindow& w) -> toolkit::Control& { return w.Command2(); }, 48, 8, 33, 41},
+    {"Command3", [](BrowserWindow& w) -> toolkit::Control& { return w.Command3(); }, 96, 8, 33, 41},
+    {"Command4", [](BrowserWindow& w) -> toolkit::Control& { return w.Command4(); }, 144, 8, 33, 41},
+    {"Command5", [](BrowserWindow& w) -> toolkit::Control& { return w.Command5(); }, 192, 8, 33, 41},
+    {"Combo1", [](BrowserWindow& w) -> toolkit::Control& { return w.Combo1(); }, 240, 24, 385, 20},
+    {"Command6", [](BrowserWindow& w) -> toolkit::Control& { return w.Command6(); }, 632, 24, 65, 25},
+    {"WebBrowser1", [](BrowserWindow& w) -> toolkit::Control& { return w.WebBrowser1().Widget(); }, 0, 56, 1017, 649},
+    {"ProgressBar1", [](BrowserWindow& w) -> toolkit::Control& { return w.ProgressBar1(); }, 680, 696, 112, 17},
 };
 
-std::string Describe(const Gdk::Rectangle& r) {
-  return std::to_string(r.get_width()) + "x" + std::to_string(r.get_height()) + " at " + std::to_string(r.get_x()) +
-         "," + std::to_string(r.get_y());
+std::string Describe(const toolkit::Rect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
+         std::to_string(r.y);
 }
+
+// A point on the output.
+struct Point {
+  int x, y;
+};
 
 // The name of the running test, for the pictures it keeps.
 std::string TestName() {
@@ -76,7 +79,7 @@ std::string TestName() {
 // itself, and where it shows it.
 struct Seen {
   Screenshot shot;
-  Gdk::Rectangle place;
+  toolkit::Rect place;
 };
 
 class WaylandWindow : public ::testing::Test {
@@ -87,17 +90,18 @@ class WaylandWindow : public ::testing::Test {
   }
   ~WaylandWindow() override { EXPECT_TRUE(testing::CloseAll()) << "a closed window stayed"; }
 
-  static Gdk::Rectangle Output() {
-    Gdk::Rectangle output;
-    Gdk::Display::get_default()->get_monitor(0)->get_geometry(output);
-    return output;
+  static toolkit::Rect Output() {
+    GdkRectangle output;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &output);
+    return toolkit::Rect{output.x, output.y, output.width, output.height};
   }
 
   BrowserWindow& ShowMaximised() {
     BrowserWindow& window = BrowserWindow::Create(engine_);
     window.Show();
     EXPECT_TRUE(RunUntil([&] {
-      return window.is_maximized() && window.get_window()->get_width() == Output().get_width();
+      return testing::IsMaximized(window) &&
+             gdk_window_get_width(testing::GdkWindowOf(window)) == Output().width;
     })) << "the window was not maximised";
     return window;
   }
@@ -106,7 +110,7 @@ class WaylandWindow : public ::testing::Test {
     std::optional<Seen> seen;
     RunUntil([&] {
       Screenshot shot;
-      if (auto place = Locate(window, shot)) seen = Seen{shot, *place};
+      if (auto place = Locate(window.widget(), shot)) seen = Seen{shot, *place};
       return seen.has_value();
     });
     if (!seen) {
@@ -117,10 +121,10 @@ class WaylandWindow : public ::testing::Test {
   }
 
   // The top left corner of the client area on the output.
-  static Gdk::Point ClientOrigin(BrowserWindow& window, const Seen& seen) {
+  static Point ClientOrigin(BrowserWindow& window, const Seen& seen) {
     int x = 0, y = 0;
-    window.Form().translate_coordinates(window, 0, 0, x, y);
-    return Gdk::Point(seen.place.get_x() + x, seen.place.get_y() + y);
+    gtk_widget_translate_coordinates(window.Form().widget(), window.widget(), 0, 0, &x, &y);
+    return Point{seen.place.x + x, seen.place.y + y};
   }
 
   testing::HttpServer server_;
@@ -134,30 +138,30 @@ TEST_F(WaylandWindow, MaximisedItTakesTheWholeOutputButThePanel) {
   BrowserWindow& window = ShowMaximised();
   const Seen seen = Look(window);
   seen.shot.Keep(TestName());
-  const Gdk::Rectangle output = Output();
-  EXPECT_EQ(seen.place.get_x(), 0) << Describe(seen.place);
-  EXPECT_EQ(seen.place.get_width(), output.get_width()) << Describe(seen.place);
-  EXPECT_EQ(seen.place.get_y() + seen.place.get_height(), output.get_height()) << Describe(seen.place);
-  const int panel = seen.place.get_y();
+  const toolkit::Rect output = Output();
+  EXPECT_EQ(seen.place.x, 0) << Describe(seen.place);
+  EXPECT_EQ(seen.place.width, output.width) << Describe(seen.place);
+  EXPECT_EQ(seen.place.y + seen.place.height, output.height) << Describe(seen.place);
+  const int panel = seen.place.y;
   EXPECT_GT(panel, 0) << "the window covers the panel";
   EXPECT_LT(panel, 64) << "the window lies " << panel << " pixels below the top";
 
   // What GTK gave the window is what the compositor shows.
-  EXPECT_EQ(window.get_allocated_width(), seen.place.get_width());
-  EXPECT_EQ(window.get_allocated_height(), seen.place.get_height());
-  const Gdk::Point client = ClientOrigin(window, seen);
-  EXPECT_EQ(client.get_x(), 0);
-  EXPECT_GT(client.get_y(), panel) << "no title bar above the tool bar";
-  EXPECT_EQ(window.Form().get_allocated_width(), output.get_width());
-  EXPECT_EQ(client.get_y() + window.Form().get_allocated_height(), output.get_height());
+  EXPECT_EQ(gtk_widget_get_allocated_width(window.widget()), seen.place.width);
+  EXPECT_EQ(gtk_widget_get_allocated_height(window.widget()), seen.place.height);
+  const Point client = ClientOrigin(window, seen);
+  EXPECT_EQ(client.x, 0);
+  EXPECT_GT(client.y, panel) << "no title bar above the tool bar";
+  EXPECT_EQ(window.Form().Width(), output.width);
+  EXPECT_EQ(client.y + window.Form().Height(), output.height);
 }
 
 // Reads the compositor's picture of a rectangle of the client area.
-int CountPixels(const Seen& seen, Gdk::Point client, int x, int y, int width, int height, bool (*counted)(const Rgb&)) {
+int CountPixels(const Seen& seen, Point client, int x, int y, int width, int height, bool (*counted)(const Rgb&)) {
   int n = 0;
   for (int j = y; j < y + height; ++j)
     for (int i = x; i < x + width; ++i)
-      if (client.get_y() + j < seen.shot.Height() && counted(seen.shot.At(client.get_x() + i, client.get_y() + j))) ++n;
+      if (client.y + j < seen.shot.Height() && counted(seen.shot.At(client.x + i, client.y + j))) ++n;
   return n;
 }
 bool Greenish(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
@@ -167,16 +171,16 @@ bool PageRed(const Rgb& c) { return c == kRed; }
 
 TEST_F(WaylandWindow, TheUserSeesTheControlsAndTheStatusLineWhereTheyBelong) {
   BrowserWindow& window = ShowMaximised();
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Red - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Red - Tarvenna"); })) << window.Caption();
   for (const Placed& p : kPlaced) {
-    const Gdk::Rectangle r = window.Form().ChildRect(p.of(window));
-    EXPECT_TRUE(r.get_x() == p.x && r.get_y() == p.y && r.get_width() == p.width && r.get_height() == p.height)
+    const toolkit::Rect r = window.Form().ChildRect(p.of(window));
+    EXPECT_TRUE(r.x == p.x && r.y == p.y && r.width == p.width && r.height == p.height)
         << p.name << " lies at " << Describe(r);
   }
-  const int client_height = window.Form().get_allocated_height();
-  const Gdk::Rectangle status = window.Form().ChildRect(window.StatusBar1());
-  EXPECT_TRUE(status.get_x() == 0 && status.get_y() == client_height - 20 && status.get_width() == 1024 &&
-              status.get_height() == 20)
+  const int client_height = window.Form().Height();
+  const toolkit::Rect status = window.Form().ChildRect(window.StatusBar1());
+  EXPECT_TRUE(status.x == 0 && status.y == client_height - 20 && status.width == 1024 &&
+              status.height == 20)
       << "StatusBar1 lies at " << Describe(status);
 
   // Let the page's own drawing settle before the picture is taken.
@@ -186,7 +190,7 @@ TEST_F(WaylandWindow, TheUserSeesTheControlsAndTheStatusLineWhereTheyBelong) {
   })) << "the page never came into sight";
   const Seen seen = Look(window);
   seen.shot.Keep(TestName());
-  const Gdk::Point client = ClientOrigin(window, seen);
+  const Point client = ClientOrigin(window, seen);
 
   // The pictures on the buttons: green arrows and house, a red sign.
   for (const char* name : {"Command1", "Command2", "Command3", "Command5"}) {
@@ -198,8 +202,8 @@ TEST_F(WaylandWindow, TheUserSeesTheControlsAndTheStatusLineWhereTheyBelong) {
   // The separator lines, each set off against the background beside it.
   for (int x : {88, 184, 232})
     for (int y = 8; y < 48; ++y)
-      ASSERT_NE(seen.shot.At(client.get_x() + x, client.get_y() + y),
-                seen.shot.At(client.get_x() + x + 2, client.get_y() + y))
+      ASSERT_NE(seen.shot.At(client.x + x, client.y + y),
+                seen.shot.At(client.x + x + 2, client.y + y))
           << "no line at " << x << "," << y;
   // The status line shows its text, "下载完成", at the bottom of the window.
   EXPECT_GT(CountPixels(seen, client, 0, client_height - 20, 200, 20, Ink), 20) << "no text in the status line";
@@ -214,20 +218,20 @@ TEST_F(WaylandWindow, TheUserSeesTheControlsAndTheStatusLineWhereTheyBelong) {
 TEST_F(WaylandWindow, AnAddressTypedOnTheKeyboardIsOpened) {
   server_.Page("/typed", Page("Typed", "#008000"));
   BrowserWindow& window = ShowMaximised();
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Red - Tarvenna"); })) << window.get_title();
-  ASSERT_TRUE(RunUntil([&] { return window.is_active(); })) << "the window never got the keyboard";
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Red - Tarvenna"); })) << window.Caption();
+  ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); })) << "the window never got the keyboard";
   const Seen seen = Look(window);
-  const Gdk::Point client = ClientOrigin(window, seen);
+  const Point client = ClientOrigin(window, seen);
 
-  testing::wayland::ClickAt(client.get_x() + 240 + 100, client.get_y() + 24 + 10);
+  testing::wayland::ClickAt(client.x + 240 + 100, client.y + 24 + 10);
   ASSERT_TRUE(RunUntil([&] {
-    Gtk::Widget* focus = window.get_focus();
-    return focus && focus->is_ancestor(window.Combo1());
+    GtkWidget* focus = gtk_window_get_focus(testing::GtkWindowOf(window));
+    return focus && gtk_widget_is_ancestor(focus, window.Combo1().widget());
   })) << "the click did not reach the address box";
   testing::wayland::PressKey("ctrl+a");
   testing::wayland::TypeText(server_.HostPort("/typed"));
   testing::wayland::PressKey("Return");
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Typed - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Typed - Tarvenna"); })) << window.Caption();
   EXPECT_EQ(window.Combo1().Text(), server_.Url("/typed"));
   ASSERT_EQ(window.Combo1().ListCount(), 1);
   EXPECT_EQ(window.Combo1().List(0), server_.Url("/typed"));
@@ -247,23 +251,23 @@ TEST_F(WaylandWindow, APageOpensANewMaximisedWindowOfItsOwn) {
   server_.Page("/opened", Page("Opened", "#008000"));
   BrowserWindow& first = ShowMaximised();
   first.WebBrowser1().Navigate(server_.Url("/opener"));
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(first, "Opener - Tarvenna"); })) << first.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(first, "Opener - Tarvenna"); })) << first.Caption();
   const Seen before = Look(first);
-  const Gdk::Point client = ClientOrigin(first, before);
+  const Point client = ClientOrigin(first, before);
   ASSERT_TRUE(RunUntil([&] {
     const Seen now = Look(first);
     return CountPixels(now, client, 500, 300, 1, 1, [](const Rgb& c) { return c == kBlue; }) == 1;
   })) << "the opener never came into sight";
 
-  testing::wayland::ClickAt(client.get_x() + 500, client.get_y() + 300);
+  testing::wayland::ClickAt(client.x + 500, client.y + 300);
   ASSERT_TRUE(RunUntil([&] { return testing::BrowserWindows().size() == 2; })) << "no second window";
   BrowserWindow* second = nullptr;
   for (BrowserWindow* w : testing::BrowserWindows())
     if (w != &first) second = w;
   ASSERT_TRUE(RunUntil([&] {
-    return testing::Shows(*second, "Opened - Tarvenna") && second->is_maximized() &&
-           second->get_window()->get_width() == Output().get_width();
-  })) << second->get_title();
+    return testing::Shows(*second, "Opened - Tarvenna") && testing::IsMaximized(*second) &&
+           gdk_window_get_width(testing::GdkWindowOf(*second)) == Output().width;
+  })) << second->Caption();
   testing::wayland::ParkPointer();
 
   const Seen opened = Look(*second);
@@ -275,10 +279,10 @@ TEST_F(WaylandWindow, APageOpensANewMaximisedWindowOfItsOwn) {
     return CountPixels(now, ClientOrigin(*second, now), 500, 300, 1, 1, [](const Rgb& c) { return c == kGreen; }) == 1;
   })) << "the second window's page is not in sight over the first";
   EXPECT_EQ(second->Combo1().ListCount(), 0);
-  EXPECT_EQ(first.get_title(), "Opener - Tarvenna");
+  EXPECT_EQ(first.Caption(), "Opener - Tarvenna");
 
   // Closing the first leaves the second as it was.
-  first.close();
+  first.Close();
   ASSERT_TRUE(RunUntil([&] { return testing::BrowserWindows().size() == 1; }));
   ASSERT_EQ(testing::BrowserWindows().front(), second);
   EXPECT_TRUE(testing::Shows(*second, "Opened - Tarvenna"));

@@ -5,22 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
-#include <gdkmm/screen.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/stylecontext.h>
+#include <gtk/gtk.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/g_ref.h"
+#include "base/g_unique.h"
 #include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "toolkit/keys.h"
 #include "window/browser_window.h"
 
@@ -51,11 +51,11 @@ struct BoxWindow : testing::FakeWindow {
   void ShowWithFocusInBox() {
     window.Show();
     ASSERT_TRUE(RunUntil([&] {
-      auto gdk_window = window.get_window();
-      return gdk_window && gdk_window->is_viewable();
+      GdkWindow* gdk_window = testing::GdkWindowOf(window);
+      return gdk_window && gdk_window_is_viewable(gdk_window);
     }));
-    Box().get_entry()->grab_focus();
-    ASSERT_EQ(window.get_focus(), Box().get_entry());
+    gtk_widget_grab_focus(Box().Entry());
+    ASSERT_EQ(gtk_window_get_focus(testing::GtkWindowOf(window)), Box().Entry());
     fake->calls.clear();
   }
 
@@ -71,7 +71,7 @@ struct BoxWindow : testing::FakeWindow {
     g_free(keys);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       GdkEvent* event = gdk_event_new(type);
-      event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+      event->key.window = GDK_WINDOW(g_object_ref(testing::GdkWindowOf(window)));
       event->key.time = GDK_CURRENT_TIME;
       event->key.state = state;
       event->key.keyval = keyval;
@@ -84,14 +84,25 @@ struct BoxWindow : testing::FakeWindow {
     }
   }
 
+  // Makes the list's entry at index the active one, as GTK does when the
+  // user picks it.
+  void SetActive(int index) { gtk_combo_box_set_active(GTK_COMBO_BOX(Box().widget()), index); }
+
+  // The box's list is dropped down.
+  bool PopupShown() {
+    gboolean shown = FALSE;
+    g_object_get(Box().widget(), "popup-shown", &shown, nullptr);
+    return shown;
+  }
+
   // The entries of the dropped-down list, as the user sees them.
-  std::vector<Gtk::Widget*> DroppedDownEntries() {
-    std::vector<Gtk::Widget*> entries;
-    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().gobj()));
+  std::vector<GtkWidget*> DroppedDownEntries() {
+    std::vector<GtkWidget*> entries;
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().widget()));
     GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
     if (!GTK_IS_MENU(popup)) return entries;
     GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
-    for (GList* item = items; item; item = item->next) entries.push_back(Glib::wrap(GTK_WIDGET(item->data)));
+    for (GList* item = items; item; item = item->next) entries.push_back(GTK_WIDGET(item->data));
     g_list_free(items);
     return entries;
   }
@@ -188,7 +199,7 @@ TEST_P(Enter, CompletesOpensAndRemembers) {
 
     box.window.Combo1_KeyDown(toolkit::kKeyEnter, static_cast<std::int16_t>(shift));
 
-    EXPECT_EQ(box.Box().Text().raw(), c.box_after);
+    EXPECT_EQ(box.Box().Text(), c.box_after);
     EXPECT_EQ(box.fake->calls, BoxWindow::Navigations({c.navigated}));
     EXPECT_EQ(box.List(), c.list_after);
   }
@@ -256,9 +267,13 @@ TEST_F(AddressBox, EnterOnAFullList) {
   // GTK's menu drop-down costs each append as much as the list is long, so
   // filling it takes minutes; the list drop-down appends at once, and Enter
   // does not care which one the box pops up.
-  auto as_list = Gtk::CssProvider::create();
-  as_list->load_from_data("combobox { -GtkComboBox-appears-as-list: true; }");
-  Box().get_style_context()->add_provider(as_list, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  auto as_list = base::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+  base::GErrorOut error;
+  ASSERT_TRUE(gtk_css_provider_load_from_data(as_list.get(), "combobox { -GtkComboBox-appears-as-list: true; }", -1,
+                                              error))
+      << error->message;
+  gtk_style_context_add_provider(gtk_widget_get_style_context(Box().widget()), GTK_STYLE_PROVIDER(as_list.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   // The box takes up its style when it is shown.
   ShowWithFocusInBox();
   for (int i = 0; i < toolkit::ComboBox::kMaxEntries; ++i) Box().AddItem("http://" + std::to_string(i));
@@ -273,7 +288,8 @@ TEST_F(AddressBox, EnterOnAFullList) {
   EXPECT_EQ(Box().ListCount(), toolkit::ComboBox::kMaxEntries);
   EXPECT_EQ(Box().List(0), "http://0");
   EXPECT_EQ(Box().List(toolkit::ComboBox::kMaxEntries - 1), "http://32766");
-  EXPECT_EQ(Box().get_model()->children().size(), static_cast<unsigned>(toolkit::ComboBox::kMaxEntries));
+  EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(Box().widget())), nullptr),
+            toolkit::ComboBox::kMaxEntries);
 }
 
 // The open fails: the handler ends there, so nothing is remembered, and the
@@ -306,11 +322,12 @@ class EnterKey : public AddressBox, public ::testing::WithParamInterface<KeyPres
 TEST_P(EnterKey, OpensAndPressesNoButton) {
   ShowWithFocusInBox();
   int clicks = 0;
-  for (Gtk::Button* button : {&window.Command1(), &window.Command2(), &window.Command3(), &window.Command4(),
-                              &window.Command5(), &window.Command6()})
-    button->signal_clicked().connect([&] { ++clicks; });
+  const auto count = +[](GtkWidget*, gpointer n) { ++*static_cast<int*>(n); };
+  for (toolkit::PictureButton* button : {&window.Command1(), &window.Command2(), &window.Command3(),
+                                         &window.Command4(), &window.Command5(), &window.Command6()})
+    g_signal_connect_after(button->widget(), "clicked", G_CALLBACK(count), &clicks);
   int activations = 0;
-  Box().get_entry()->signal_activate().connect([&] { ++activations; });
+  g_signal_connect_after(Box().Entry(), "activate", G_CALLBACK(count), &activations);
   Fill({"http://a"});
   Box().SetText("127.0.0.1:8080/x");
 
@@ -326,7 +343,7 @@ TEST_P(EnterKey, OpensAndPressesNoButton) {
   // The box saw the key for itself too (an entry "activates" on Enter
   // alone, with no modifier held).
   EXPECT_EQ(activations, GetParam().state == 0 ? 1 : 0);
-  EXPECT_EQ(window.get_focus(), Box().get_entry());
+  EXPECT_EQ(gtk_window_get_focus(testing::GtkWindowOf(window)), Box().Entry());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EnterKey,
@@ -342,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EnterKey,
 TEST_F(AddressBox, TypedKeysReachTheBox) {
   ShowWithFocusInBox();
   std::vector<std::pair<std::int16_t, std::int16_t>> seen;
-  Box().KeyDown.connect([&](std::int16_t key, std::int16_t shift) { seen.push_back({key, shift}); });
+  Box().KeyDown.Connect([&](std::int16_t key, std::int16_t shift) { seen.push_back({key, shift}); });
 
   PressKey(GDK_KEY_a);
   PressKey(GDK_KEY_B, GDK_SHIFT_MASK);
@@ -367,12 +384,12 @@ TEST_F(AddressBox, ChoosingAnEntryOpensIt) {
   Fill(list);
   Box().SetText("typed");
 
-  Box().set_active(1);
+  SetActive(1);
   EXPECT_EQ(Box().Text(), "https://B");
   EXPECT_EQ(fake->calls, Navigations({"https://B"}));
 
-  Box().set_active(0);
-  Box().set_active(2);
+  SetActive(0);
+  SetActive(2);
   EXPECT_EQ(fake->calls, Navigations({"https://B", "http://a", "about:blank"}));
   EXPECT_EQ(Box().Text(), "about:blank");
   EXPECT_EQ(List(), list);
@@ -383,22 +400,27 @@ TEST_F(AddressBox, ChoosingAnEntryOpensIt) {
 TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
   ShowWithFocusInBox();
   ASSERT_TRUE(RunUntil([&] {
-    return window.is_maximized() && window.get_allocated_width() == window.get_screen()->get_width();
+    GtkWindow* top = testing::GtkWindowOf(window);
+    GdkWindow* shown = testing::GdkWindowOf(window);
+    if (!shown || !gtk_window_is_maximized(top)) return false;
+    GdkRectangle monitor;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(shown), shown), &monitor);
+    return gtk_widget_get_allocated_width(window.widget()) == monitor.width;
   }));
   const Texts list = {"http://a", "http://b", "http://c"};
   Fill(list);
-  Gtk::Widget* arrow = testing::DropDownButton(Box());
+  GtkWidget* arrow = testing::DropDownButton(Box());
   ASSERT_TRUE(arrow);
 
   for (int time = 0; time < 2; ++time) {
     SCOPED_TRACE(time);
-    testing::ClickAt(testing::OnScreen(*arrow));
-    ASSERT_TRUE(RunUntil([&] { return Box().property_popup_shown().get_value(); }));
-    std::vector<Gtk::Widget*> entries = DroppedDownEntries();
+    testing::ClickAt(testing::OnScreen(arrow));
+    ASSERT_TRUE(RunUntil([&] { return PopupShown(); }));
+    std::vector<GtkWidget*> entries = DroppedDownEntries();
     ASSERT_EQ(entries.size(), 3u);
-    ASSERT_TRUE(RunUntil([&] { return entries[1]->get_mapped(); }));
-    testing::ClickAt(testing::OnScreen(*entries[1]));
-    ASSERT_TRUE(RunUntil([&] { return !Box().property_popup_shown().get_value(); }));
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(entries[1]); }));
+    testing::ClickAt(testing::OnScreen(entries[1]));
+    ASSERT_TRUE(RunUntil([&] { return !PopupShown(); }));
   }
 
   EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
@@ -437,8 +459,8 @@ TEST_F(AddressBox, TypingOrSettingTheTextOpensNothing) {
   Box().SetText("");
   Box().SetText("http://a");
   int position = 0;
-  Box().get_entry()->insert_text("x", 1, position);
-  Box().get_entry()->delete_text(0, 1);
+  gtk_editable_insert_text(GTK_EDITABLE(Box().Entry()), "x", 1, &position);
+  gtk_editable_delete_text(GTK_EDITABLE(Box().Entry()), 0, 1);
   EXPECT_EQ(fake->calls, Texts{});
   EXPECT_EQ(List(), (Texts{"http://a", "http://b"}));
 }
@@ -448,7 +470,7 @@ TEST_F(AddressBox, TypingOrSettingTheTextOpensNothing) {
 TEST_F(AddressBox, TypingAfterAChoiceOpensNothing) {
   ShowWithFocusInBox();
   Fill({"http://a", "http://b"});
-  Box().set_active(1);
+  SetActive(1);
   fake->calls.clear();
 
   PressKey(GDK_KEY_End);
@@ -466,7 +488,7 @@ TEST_F(AddressBox, FailingChoiceIsReportedOnce) {
   Fill({"http://a"});
   fake->failing = {"Navigate"};
   testing::FailureRecorder failures;
-  Box().set_active(0);
+  SetActive(0);
   EXPECT_EQ(failures.texts, Texts{"Navigate failed"});
   EXPECT_EQ(List(), Texts{"http://a"});
 }

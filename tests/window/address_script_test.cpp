@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gtkmm/clipboard.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/address_box.h"
 #include "tests/support/browsing.h"
@@ -103,9 +103,9 @@ class ScriptAddress : public ::testing::Test {
 
   // The page is shown, as its server sent it, and has its cookie.
   void ShowPage() {
-    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.Caption();
     window.WebBrowser1().Navigate(server.Url("/page"));
-    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "页面 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "页面 - Tarvenna"); })) << window.Caption();
     ASSERT_EQ(Read(View(), "getComputedStyle(document.body).backgroundColor"), kPageColour);
     ASSERT_EQ(Read(View(), "document.cookie"), kCookie);
     requested_before = server.Requests().size();
@@ -176,7 +176,7 @@ TEST_P(ScriptSpelling, NavigateLeavesThePageAsItWas) {
   // address whole.
   const std::string address = GetParam().before + Script("//" + elsewhere.HostPort("/")) + GetParam().after;
   int begun = 0;
-  sigc::connection begins = window.WebBrowser1().DownloadBegin.connect([&] { ++begun; });
+  base::Connection begins = window.WebBrowser1().DownloadBegin.Connect([&] { ++begun; });
 
   EXPECT_NO_THROW(window.WebBrowser1().Navigate(address));
   // WebKit names what it is handed the page's address at once, a script
@@ -188,7 +188,7 @@ TEST_P(ScriptSpelling, NavigateLeavesThePageAsItWas) {
   EXPECT_EQ(sent, Texts{});
   EXPECT_EQ(RequestedSince(), Texts{});
   EXPECT_EQ(begun, 0) << "something else was loaded";
-  begins.disconnect();
+  begins.Disconnect();
 
   // WebKit itself runs this spelling: handed to it directly, it repaints
   // the page and sends the page's cookie away.
@@ -209,7 +209,7 @@ class PastedScript : public ScriptAddress, public ::testing::WithParamInterface<
   // The user clicks into the box, selects what is there and pastes.
   void Paste(const std::string& text) {
     testing::ClickIntoAddressBox(window);
-    Gtk::Clipboard::get()->set_text(text);
+    testing::CopyToClipboard(text);
     testing::PressKey("ctrl+v");
     ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == text; })) << window.Combo1().Text();
   }
@@ -222,7 +222,7 @@ TEST_P(PastedScript, NeitherEnterNorGoRunsIt) {
   ShowPage();
   Paste(Pasted());
   int begun = 0;
-  sigc::connection begins = window.WebBrowser1().DownloadBegin.connect([&] { ++begun; });
+  base::Connection begins = window.WebBrowser1().DownloadBegin.Connect([&] { ++begun; });
 
   if (enter) {
     // The look-up fails, and WebKit then loads its error page in place of
@@ -248,13 +248,15 @@ TEST_P(PastedScript, NeitherEnterNorGoRunsIt) {
     EXPECT_EQ(ListOf(window.Combo1()), Texts{"http://" + Pasted()});
   } else {
     int clicks = 0;
-    window.Command6().signal_clicked().connect([&] { ++clicks; });  // after the window's own handler
+    // After the window's own handler.
+    g_signal_connect_after(window.Command6().widget(), "clicked",
+                           G_CALLBACK(+[](GtkButton*, gpointer n) { ++*static_cast<int*>(n); }), &clicks);
     testing::ClickAt(testing::OnScreen(window.Command6()));
     ASSERT_TRUE(RunUntil([&] { return clicks == 1; }));
     EXPECT_EQ(window.Combo1().Text(), Pasted());
     EXPECT_EQ(ListOf(window.Combo1()), Texts{});
   }
-  begins.disconnect();
+  begins.Disconnect();
   const std::string shown_address = window.WebBrowser1().LocationURL();
 
   ASSERT_TRUE(ReachesTheOtherServer());

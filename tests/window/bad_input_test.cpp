@@ -12,8 +12,6 @@
 #include <ostream>
 #include <string>
 
-#include <gtkmm/clipboard.h>
-#include <gtkmm/entry.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/page/messages.h"
@@ -62,7 +60,7 @@ class BadInput : public ::testing::Test {
       return ::testing::AssertionSuccess();
     }
     window.Combo1().SetText("");
-    Gtk::Clipboard::get()->set_text(text);
+    testing::CopyToClipboard(text);
     testing::PressKey("ctrl+v");
     if (RunUntil([&] { return !window.Combo1().Text().empty(); })) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "nothing was pasted";
@@ -72,13 +70,14 @@ class BadInput : public ::testing::Test {
     server.TitledPage("/home", "首页");
     server.TitledPage("/page", "页面");
     server.TitledPage("/next", "下一页");
-    window.WebBrowser1().DownloadBegin.connect([this] { ++begins; });
-    window.WebBrowser1().DownloadComplete.connect([this] { ++completes; });
+    window.WebBrowser1().DownloadBegin.Connect([this] { ++begins; });
+    window.WebBrowser1().DownloadComplete.Connect([this] { ++completes; });
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+    ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.Caption();
     // The user's keys go to the address box from here on.
-    testing::ClickAt(testing::OnScreen(window.Combo1(), 60, window.Combo1().get_allocated_height() / 2));
-    ASSERT_TRUE(RunUntil([&] { return window.Combo1().get_entry()->has_focus(); }));
+    GtkWidget* box = window.Combo1().widget();
+    testing::ClickAt(testing::OnScreen(box, 60, gtk_widget_get_allocated_height(box) / 2));
+    ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(window.Combo1().Entry()); }));
   }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }
 
@@ -89,7 +88,7 @@ class BadInput : public ::testing::Test {
   void LoadsTheNextPage() {
     window.WebBrowser1().Navigate(server.Url("/next"));
     EXPECT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "下一页 - Tarvenna"); }))
-        << window.get_title();
+        << window.Caption();
   }
 
   // The page shown comes to be the engine's own error page, naming the
@@ -103,7 +102,7 @@ class BadInput : public ::testing::Test {
       named = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.address').textContent");
       said = testing::Evaluate(testing::ViewOf(window), "document.querySelector('.detail').textContent");
       return named == window.WebBrowser1().LocationURL() && said && !said->empty();
-    })) << window.get_title() << "; the page names " << named.value_or("(no answer)") << " for "
+    })) << window.Caption() << "; the page names " << named.value_or("(no answer)") << " for "
         << window.WebBrowser1().LocationURL();
     EXPECT_EQ(window.Combo1().Text(), window.WebBrowser1().LocationURL());
     std::cout << "[ error page ] " << window.WebBrowser1().LocationURL() << ": " << said.value_or("") << "\n";
@@ -166,12 +165,12 @@ TEST_P(OddText, EnterCompletesRemembersAndOpensOrShowsTheError) {
   testing::PressKey("Return");
 
   ASSERT_TRUE(RunUntil([&] { return begins > begins_before && Settled(); }))
-      << window.StatusBar1().Text() << " " << window.get_title();
+      << window.StatusBar1().Text() << " " << window.Caption();
   ASSERT_EQ(window.Combo1().ListCount(), 1);
   EXPECT_EQ(window.Combo1().List(0), Filled(c.entered));
   if (c.path) {
     EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, std::string(c.title) + " - Tarvenna"); }))
-        << window.get_title();
+        << window.Caption();
     EXPECT_EQ(server.Requests().back(), c.path);
   } else {
     ShowsTheErrorPage();
@@ -211,7 +210,7 @@ TEST_P(LongText, EnterOnAHundredThousandCharacters) {
   testing::PressKey("Return");
 
   ASSERT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "长页 - Tarvenna"); }))
-      << window.StatusBar1().Text() << " " << window.get_title().substr(0, 200);
+      << window.StatusBar1().Text() << " " << window.Caption().substr(0, 200);
   ASSERT_EQ(window.Combo1().ListCount(), 1);
   const std::string entered = window.Combo1().List(0);
   EXPECT_EQ(entered.rfind("http://" + held.substr(0, 100), 0), 0u) << entered.substr(0, 200);
@@ -238,7 +237,7 @@ TEST_F(BadInput, FortyEntersInQuickSuccession) {
   for (int i = 0; i < 35; ++i) window.Combo1_KeyDown(13, 0);
 
   ASSERT_TRUE(RunUntil([&] { return Settled() && testing::Shows(window, "页面 - Tarvenna"); }))
-      << window.StatusBar1().Text() << " " << window.get_title();
+      << window.StatusBar1().Text() << " " << window.Caption();
   ASSERT_EQ(window.Combo1().ListCount(), 1);
   EXPECT_EQ(window.Combo1().List(0), server.Url("/page"));
   const auto& requests = server.Requests();

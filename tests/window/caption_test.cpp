@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/escaped.h"
@@ -133,11 +134,11 @@ TEST(Caption, ShowsThePageNameSoThatTheSuffixReadsAsItself) {
     SCOPED_TRACE("name \"" + Escaped(n.name) + "\"");
     component.location_name = n.name;
     window.UpdateCaption();
-    EXPECT_EQ(Escaped(window.get_title()), Escaped(n.caption));
-    EXPECT_TRUE(SuffixReadsAsItself(window.get_title()));
+    EXPECT_EQ(Escaped(window.Caption()), Escaped(n.caption));
+    EXPECT_TRUE(SuffixReadsAsItself(window.Caption()));
     // Again: the name is read anew and nothing piles up.
     window.UpdateCaption();
-    EXPECT_EQ(Escaped(window.get_title()), Escaped(n.caption));
+    EXPECT_EQ(Escaped(window.Caption()), Escaped(n.caption));
   }
   delete &window;  // never shown
 }
@@ -164,18 +165,18 @@ TEST(Caption, BidiTitlesOfRealPages) {
   engine::WebKitEngine engine({server.Url("/home")});
   BrowserWindow& window = BrowserWindow::Create(engine);
   window.Show();
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.get_title();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); })) << window.Caption();
   for (std::size_t i = 0; i < std::size(titles); ++i) {
     SCOPED_TRACE("title \"" + Escaped(titles[i].name) + "\"");
     int completes = 0;
     // After the window's own handler, which names the window.
-    sigc::connection complete = window.WebBrowser1().DownloadComplete.connect([&] { ++completes; });
+    base::Connection complete = window.WebBrowser1().DownloadComplete.Connect([&] { ++completes; });
     window.WebBrowser1().Navigate(server.Url("/" + std::to_string(i)));
     EXPECT_TRUE(RunUntil([&] { return completes > 0; }));
-    complete.disconnect();
+    complete.Disconnect();
     EXPECT_EQ(window.WebBrowser1().LocationURL(), server.Url("/" + std::to_string(i)));
-    EXPECT_EQ(Escaped(window.get_title()), Escaped(titles[i].caption));
-    EXPECT_TRUE(SuffixReadsAsItself(window.get_title()));
+    EXPECT_EQ(Escaped(window.Caption()), Escaped(titles[i].caption));
+    EXPECT_TRUE(SuffixReadsAsItself(window.Caption()));
   }
   EXPECT_TRUE(testing::CloseAll());
 }

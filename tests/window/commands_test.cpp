@@ -82,10 +82,10 @@ TEST_P(Guarded, IgnoresAFailingStep) {
   fake->location_name = c.location_name;
   FailureRecorder failures;
 
-  Button(c.button).clicked();
+  gtk_button_clicked(GTK_BUTTON(Button(c.button).widget()));
 
   EXPECT_EQ(fake->calls, c.calls);
-  EXPECT_EQ(window.get_title(), c.caption);
+  EXPECT_EQ(window.Caption(), c.caption);
   EXPECT_EQ(failures.texts, Texts{});
   // Nothing else of the window changes.
   EXPECT_EQ(window.Combo1().Text(), "example.org");
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Guarded, ::testing::ValuesIn(kGuardedCases),
                          [](const ::testing::TestParamInfo<GuardedCase>& info) { return info.param.name; });
 
 // Home and Go: a failure is not handled in the handler; it reaches the
-// error report, once, through GTK's click and gtkmm's signal handling.
+// error report, once, through GTK's click and the button's own handler.
 struct UnguardedCase {
   const char* name;
   int button;
@@ -117,16 +117,16 @@ TEST_P(Unguarded, FailureReachesTheErrorReport) {
   window.Combo1().SetText("example.org");
   FailureRecorder failures;
 
-  Button(c.button).clicked();
+  gtk_button_clicked(GTK_BUTTON(Button(c.button).widget()));
   EXPECT_EQ(failures.texts, Texts{});
 
   fake->failing = {c.failing};
-  Button(c.button).clicked();
+  gtk_button_clicked(GTK_BUTTON(Button(c.button).widget()));
   EXPECT_EQ(failures.texts, Texts{c.failing + " failed"});
   Texts calls = c.calls;
   calls.insert(calls.end(), c.calls.begin(), c.calls.end());
   EXPECT_EQ(fake->calls, calls);
-  EXPECT_EQ(window.get_title(), "旧页 - Tarvenna");
+  EXPECT_EQ(window.Caption(), "旧页 - Tarvenna");
   EXPECT_EQ(window.Combo1().Text(), "example.org");
   EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 }
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Unguarded, ::testing::ValuesIn(kUnguardedCases
 // address.
 TEST_F(Commands, HomeAsksForTheComponentsOwnHomePage) {
   window.Combo1().SetText("http://a");
-  Button(5).clicked();
+  gtk_button_clicked(GTK_BUTTON(Button(5).widget()));
   EXPECT_EQ(fake->calls, Texts{"GoHome"});
   EXPECT_EQ(window.Combo1().Text(), "http://a");
 }
@@ -152,8 +152,8 @@ TEST_F(Commands, GoSendsTheTextUnchanged) {
     SCOPED_TRACE(text);
     fake->calls.clear();
     window.Combo1().SetText(text);
-    Button(6).clicked();
-    Button(6).clicked();
+    gtk_button_clicked(GTK_BUTTON(Button(6).widget()));
+    gtk_button_clicked(GTK_BUTTON(Button(6).widget()));
     EXPECT_EQ(fake->calls, (Texts{"Navigate " + text, "Navigate " + text}));
     EXPECT_EQ(window.Combo1().Text(), text);
     EXPECT_EQ(ListOf(window.Combo1()), (Texts{"http://a", "http://127.0.0.1:8080/x"}));

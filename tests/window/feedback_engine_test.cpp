@@ -8,7 +8,7 @@
 #include <string>
 
 #include <glib-object.h>
-#include <gtkmm/entry.h>
+#include <gtk/gtk.h>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
@@ -16,6 +16,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -42,7 +43,7 @@ class FeedbackEngine : public ::testing::Test {
     // The window frees itself once closed, and its page with it.
     gpointer page = testing::ViewOf(window);
     g_object_add_weak_pointer(G_OBJECT(page), &page);
-    window.hide();
+    gtk_widget_hide(window.widget());
     EXPECT_TRUE(RunUntil([&] { return page == nullptr; }, std::chrono::seconds(5)))
         << "the closed window's page stayed";
     if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
@@ -58,7 +59,7 @@ class FeedbackEngine : public ::testing::Test {
 TEST_F(FeedbackEngine, AFinishedLoadShowsDoneAFullBarAndThePageName) {
   ASSERT_TRUE(RunUntil([&] { return Loaded(); })) << window.StatusBar1().Text();
   // All three come together with the end of the load.
-  EXPECT_EQ(window.get_title(), "首页 - Tarvenna");
+  EXPECT_EQ(window.Caption(), "首页 - Tarvenna");
   EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
   EXPECT_EQ(window.ProgressBar1().Value(), window.ProgressBar1().Max());
   EXPECT_EQ(window.Combo1().Text(), server.Url("/home"));
@@ -78,11 +79,11 @@ TEST_F(FeedbackEngine, APageStillLoadingShowsDownloading) {
 }
 
 TEST_F(FeedbackEngine, TheAddressBoxFollowsAClickedLink) {
-  ASSERT_TRUE(RunUntil([&] { return Loaded() && window.is_maximized(); }));
+  ASSERT_TRUE(RunUntil([&] { return Loaded() && testing::IsMaximized(window); }));
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
   ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == server.Url("/next") && Loaded(); }))
       << window.Combo1().Text() << " / " << window.StatusBar1().Text();
-  EXPECT_EQ(window.get_title(), "下一页 - Tarvenna");
+  EXPECT_EQ(window.Caption(), "下一页 - Tarvenna");
   EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
   // Following a link is not typing: the list stays empty.
   EXPECT_EQ(window.Combo1().ListCount(), 0);
@@ -102,7 +103,7 @@ class TypingOverTitles : public FeedbackEngine {
   void SetUp() override {
     server.Page("/ticking", kTickingPage);
     server.Page("/typed", kMovingPage);
-    window.WebBrowser1().TitleChange.connect([this](const std::string&) { ++titles; });
+    window.WebBrowser1().TitleChange.Connect([this](const std::string&) { ++titles; });
     ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
     window.WebBrowser1().Navigate(server.Url("/ticking"));
     ASSERT_TRUE(TitleChanges(2));
@@ -137,7 +138,7 @@ TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
   testing::ClickIntoAddressBox(window);
   const std::string typed = server.Url("/typed");
   TypeInTwoGoes(typed);
-  EXPECT_EQ(window.Combo1().Text().raw(), typed);
+  EXPECT_EQ(window.Combo1().Text(), typed);
   const auto asked_before = server.Requests().size();
 
   testing::PressKey("Return");
@@ -148,7 +149,7 @@ TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
   // still has the focus.
   ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == server.Url("/landed"); }))
       << window.Combo1().Text();
-  EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
+  EXPECT_EQ(gtk_window_get_focus(testing::GtkWindowOf(window)), window.Combo1().Entry());
   EXPECT_EQ(window.Combo1().ListCount(), 1);
 }
 
@@ -157,12 +158,12 @@ TEST_F(TypingOverTitles, WhatIsTypedStaysAndEnterOpensExactlyThat) {
 TEST_F(TypingOverTitles, WithTheFocusElsewhereTheBoxFollowsThePageAgain) {
   testing::ClickIntoAddressBox(window);
   TypeInTwoGoes("half typed");
-  EXPECT_EQ(window.Combo1().Text().raw(), "half typed");
+  EXPECT_EQ(window.Combo1().Text(), "half typed");
 
   testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
-  ASSERT_TRUE(RunUntil([&] { return testing::PageView(window).has_focus(); }));
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(testing::PageView(window)); }));
   ASSERT_TRUE(TitleChanges(1));
-  EXPECT_EQ(window.Combo1().Text().raw(), server.Url("/ticking"));
+  EXPECT_EQ(window.Combo1().Text(), server.Url("/ticking"));
   EXPECT_EQ(window.Combo1().ListCount(), 0);
 }
 

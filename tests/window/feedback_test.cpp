@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gtkmm/clipboard.h>
-#include <gtkmm/entry.h>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +18,7 @@
 #include "tests/support/fake_component.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -77,7 +76,7 @@ TEST_P(ProgressChange, SetsTheBar) {
   const ProgressCase& c = GetParam();
   window.ProgressBar1().SetMax(c.before.max);
   window.ProgressBar1().SetValue(c.before.value);
-  const std::string caption = window.get_title();
+  const std::string caption = window.Caption();
 
   fake->ProgressChange(c.progress, c.progress_max);
 
@@ -91,7 +90,7 @@ TEST_P(ProgressChange, SetsTheBar) {
   }
   // Progress touches nothing else and asks the component nothing.
   EXPECT_EQ(window.StatusBar1().Text(), "");
-  EXPECT_EQ(window.get_title(), caption);
+  EXPECT_EQ(window.Caption(), caption);
   EXPECT_TRUE(fake->calls.empty()) << fake->calls.front();
 }
 
@@ -129,7 +128,7 @@ TEST_P(DownloadComplete, FillsTheBar) {
   EXPECT_EQ(window.ProgressBar1().Value(), c.after.value);
   EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
-  EXPECT_EQ(window.get_title(), "完成的页面 - Tarvenna");
+  EXPECT_EQ(window.Caption(), "完成的页面 - Tarvenna");
   EXPECT_EQ(fake->calls, std::vector<std::string>{"LocationName"});
 }
 
@@ -173,12 +172,12 @@ TEST_F(Feedback, StatusAndCaptionOverADownload) {
     fake->location_name = c.at_begin;
     fake->DownloadBegin();
     EXPECT_EQ(window.StatusBar1().Text(), "正在下载....");
-    EXPECT_EQ(window.get_title(), c.at_begin + " - Tarvenna");
+    EXPECT_EQ(window.Caption(), c.at_begin + " - Tarvenna");
 
     fake->location_name = c.at_complete;
     fake->DownloadComplete();
     EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
-    EXPECT_EQ(window.get_title(), c.at_complete + " - Tarvenna");
+    EXPECT_EQ(window.Caption(), c.at_complete + " - Tarvenna");
   }
   // Neither begin nor complete asks for the address or goes anywhere.
   for (const std::string& call : fake->calls) EXPECT_EQ(call, "LocationName");
@@ -208,7 +207,7 @@ TEST_F(Feedback, TitleChangeShowsTheAddressOnly) {
     fake->TitleChange(c.text);
 
     EXPECT_EQ(window.Combo1().Text(), c.location_url);
-    EXPECT_EQ(window.get_title(), "旧标题 - Tarvenna");
+    EXPECT_EQ(window.Caption(), "旧标题 - Tarvenna");
     EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
     ASSERT_EQ(window.Combo1().ListCount(), 1);
     EXPECT_EQ(window.Combo1().List(0), "http://127.0.0.1:8/typed");
@@ -224,12 +223,12 @@ TEST_F(Feedback, FailureEndsTheHandlerWhereItFailed) {
   fake->failing = {"LocationName"};
   EXPECT_THROW(fake->DownloadBegin(), engine::ComponentError);
   EXPECT_EQ(window.StatusBar1().Text(), "正在下载....");
-  EXPECT_EQ(window.get_title(), "Tarvenna");
+  EXPECT_EQ(window.Caption(), "Tarvenna");
 
   EXPECT_THROW(fake->DownloadComplete(), engine::ComponentError);
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
   EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
-  EXPECT_EQ(window.get_title(), "Tarvenna");
+  EXPECT_EQ(window.Caption(), "Tarvenna");
 
   fake->failing = {"LocationURL"};
   EXPECT_THROW(fake->TitleChange("标题"), engine::ComponentError);
@@ -248,13 +247,14 @@ class TypingInTheBox : public ::testing::Test, public testing::FakeWindow {
   void SetUp() override {
     window.Combo1().AddItem("http://127.0.0.1:8/remembered");
     window.Show();
-    ASSERT_TRUE(RunUntil([&] { return window.is_active() && window.get_window()->is_viewable(); }))
+    ASSERT_TRUE(
+        RunUntil([&] { return testing::IsActive(window) && gdk_window_is_viewable(testing::GdkWindowOf(window)); }))
         << "the window never got the keyboard focus";
-    window.Combo1().get_entry()->grab_focus();
+    gtk_widget_grab_focus(window.Combo1().Entry());
     fake->location_url = kPageAddress;
     fake->calls.clear();
   }
-  std::string Text() { return window.Combo1().Text().raw(); }
+  std::string Text() { return window.Combo1().Text(); }
   // Types with real keys and waits until the box has taken them in.
   void Type(const std::string& text) {
     const std::string expected = Text() + text;
@@ -265,10 +265,10 @@ class TypingInTheBox : public ::testing::Test, public testing::FakeWindow {
     testing::PressKey(key);
     ASSERT_TRUE(RunUntil(done)) << "after " << key << ": box \"" << Text() << "\"";
   }
-  bool BoxHasTheFocus() { return window.get_focus() == window.Combo1().get_entry(); }
-  void ClickOn(Gtk::Widget& widget) {
+  bool BoxHasTheFocus() { return gtk_window_get_focus(testing::GtkWindowOf(window)) == window.Combo1().Entry(); }
+  void ClickOn(GtkWidget* widget) {
     testing::ClickAt(testing::OnScreen(widget));
-    ASSERT_TRUE(RunUntil([&] { return window.get_focus() == &widget; }));
+    ASSERT_TRUE(RunUntil([&] { return gtk_window_get_focus(testing::GtkWindowOf(window)) == widget; }));
   }
 };
 
@@ -289,7 +289,7 @@ const TypingCase kTypingCases[] = {
     {"Typed", [](TypingInTheBox& t) { t.Type("example.org/a"); }, "example.org/a"},
     {"Pasted",
      [](TypingInTheBox& t) {
-       Gtk::Clipboard::get()->set_text("粘贴的地址");
+       testing::CopyToClipboard("粘贴的地址");
        t.Press("ctrl+v", [&] { return t.Text() == "粘贴的地址"; });
      },
      "粘贴的地址"},
@@ -310,8 +310,8 @@ const TypingCase kTypingCases[] = {
     {"TypedThenGo",
      [](TypingInTheBox& t) {
        t.Type("http://typed.example");
-       t.ClickOn(t.window.Command6());
-       t.ClickOn(*t.window.Combo1().get_entry());
+       t.ClickOn(t.window.Command6().widget());
+       t.ClickOn(t.window.Combo1().Entry());
        ASSERT_EQ(t.fake->calls, std::vector<std::string>{"Navigate http://typed.example"});
      },
      nullptr},
@@ -327,8 +327,10 @@ const TypingCase kTypingCases[] = {
      [](TypingInTheBox& t) {
        t.Type("typed");
        t.Press("Down", [&] { return !t.fake->calls.empty(); });
-       Gtk::Entry& entry = *t.window.Combo1().get_entry();
-       t.Press("End", [&] { return entry.get_position() == entry.get_text_length(); });
+       GtkWidget* entry = t.window.Combo1().Entry();
+       t.Press("End", [&] {
+         return gtk_editable_get_position(GTK_EDITABLE(entry)) == gtk_entry_get_text_length(GTK_ENTRY(entry));
+       });
        t.Type("/more");
      },
      "http://127.0.0.1:8/remembered/more"},

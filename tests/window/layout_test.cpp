@@ -12,17 +12,16 @@
 #include <string>
 #include <vector>
 
-#include <gdkmm/pixbuf.h>
-#include <glibmm/main.h>
-#include <gdkmm/window.h>
-#include <gtkmm/settings.h>
-
+#include "base/g_connection.h"
+#include "base/g_ref.h"
+#include "base/g_unique.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -46,20 +45,21 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 
 struct Shot {
-  Glib::RefPtr<Gdk::Pixbuf> pixbuf;
+  base::GRef<GdkPixbuf> pixbuf;
   Rgb At(int x, int y) const {
-    const guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+    const guint8* p = gdk_pixbuf_get_pixels(pixbuf.get()) + y * gdk_pixbuf_get_rowstride(pixbuf.get()) +
+                      x * gdk_pixbuf_get_n_channels(pixbuf.get());
     return Rgb{p[0], p[1], p[2]};
   }
 };
 
-std::string Describe(const Gdk::Rectangle& r) {
-  return std::to_string(r.get_x()) + "," + std::to_string(r.get_y()) + " " + std::to_string(r.get_width()) + "x" +
-         std::to_string(r.get_height());
+std::string Describe(const toolkit::Rect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
 }
 
-::testing::AssertionResult SameRect(const Gdk::Rectangle& actual, int x, int y, int width, int height) {
-  if (actual.get_x() == x && actual.get_y() == y && actual.get_width() == width && actual.get_height() == height)
+::testing::AssertionResult SameRect(const toolkit::Rect& actual, int x, int y, int width, int height) {
+  if (actual.x == x && actual.y == y && actual.width == width && actual.height == height)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "lies at " << Describe(actual) << ", not at " << x << "," << y << " " << width
                                        << "x" << height;
@@ -68,18 +68,19 @@ std::string Describe(const Gdk::Rectangle& r) {
 // A control of the window, by its name.
 struct Control {
   const char* name;
-  std::function<Gtk::Widget&(BrowserWindow&)> of;
+  std::function<toolkit::Control&(BrowserWindow&)> of;
 };
 
-const Control kCommand1{"Command1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command1(); }};
-const Control kCommand2{"Command2", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command2(); }};
-const Control kCommand3{"Command3", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command3(); }};
-const Control kCommand4{"Command4", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command4(); }};
-const Control kCommand5{"Command5", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command5(); }};
-const Control kCombo1{"Combo1", [](BrowserWindow& w) -> Gtk::Widget& { return w.Combo1(); }};
-const Control kCommand6{"Command6", [](BrowserWindow& w) -> Gtk::Widget& { return w.Command6(); }};
-const Control kWebBrowser1{"WebBrowser1", [](BrowserWindow& w) -> Gtk::Widget& { return w.WebBrowser1().Widget(); }};
-const Control kProgressBar1{"ProgressBar1", [](BrowserWindow& w) -> Gtk::Widget& { return w.ProgressBar1(); }};
+const Control kCommand1{"Command1", [](BrowserWindow& w) -> toolkit::Control& { return w.Command1(); }};
+const Control kCommand2{"Command2", [](BrowserWindow& w) -> toolkit::Control& { return w.Command2(); }};
+const Control kCommand3{"Command3", [](BrowserWindow& w) -> toolkit::Control& { return w.Command3(); }};
+const Control kCommand4{"Command4", [](BrowserWindow& w) -> toolkit::Control& { return w.Command4(); }};
+const Control kCommand5{"Command5", [](BrowserWindow& w) -> toolkit::Control& { return w.Command5(); }};
+const Control kCombo1{"Combo1", [](BrowserWindow& w) -> toolkit::Control& { return w.Combo1(); }};
+const Control kCommand6{"Command6", [](BrowserWindow& w) -> toolkit::Control& { return w.Command6(); }};
+const Control kWebBrowser1{"WebBrowser1",
+                           [](BrowserWindow& w) -> toolkit::Control& { return w.WebBrowser1().Widget(); }};
+const Control kProgressBar1{"ProgressBar1", [](BrowserWindow& w) -> toolkit::Control& { return w.ProgressBar1(); }};
 
 // The controls that keep their place whatever the window's size, in pixels
 // of the client area.
@@ -103,33 +104,24 @@ class WindowLayout : public ::testing::Test {
 
   ~WindowLayout() override {
     if (!window_) return;
-    bool gone = false;
-    window_->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
-      *static_cast<bool*>(flag) = true;
-      return nullptr;
-    });
-    window_->close();
-    EXPECT_TRUE(RunUntil([&] { return gone; })) << "the closed window stayed";
+    int gone = 0;
+    testing::CountDestroyed(*window_, &gone);
+    window_->Close();
+    EXPECT_TRUE(RunUntil([&] { return gone == 1; })) << "the closed window stayed";
   }
 
   BrowserWindow& ShowMaximised() {
     window_ = &BrowserWindow::Create(engine_);
     window_->Show();
-    EXPECT_TRUE(RunUntil([&] { return Maximised() && window_->Form().get_allocated_width() == 1024; }))
+    EXPECT_TRUE(RunUntil([&] { return Maximised() && window_->Form().Width() == 1024; }))
         << "the window was not maximised to the display";
     return *window_;
   }
 
-  bool Maximised() const {
-    auto gdk = window_->get_window();
-    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
-  }
+  bool Maximised() const { return testing::WindowState(*window_) & GDK_WINDOW_STATE_MAXIMIZED; }
 
   // The client area as the window shows it now.
-  Shot Grab() const {
-    auto gdk = window_->get_window();
-    return Shot{Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height())};
-  }
+  Shot Grab() const { return Shot{testing::PictureOf(testing::GdkWindowOf(*window_))}; }
 
   bool PageDrawn() const { return Grab().At(500, 400) == Rgb{255, 0, 0}; }
 
@@ -158,16 +150,16 @@ INSTANTIATE_TEST_SUITE_P(, PageDrawing, ::testing::Bool(), [](const ::testing::T
 
 TEST_F(WindowLayout, MaximisedOnTheDisplayEveryControlLiesWhereTheTableSays) {
   BrowserWindow& window = ShowMaximised();
-  auto gdk = window.get_window();
-  Gdk::Rectangle frame;
-  gdk->get_frame_extents(frame);
-  EXPECT_TRUE(SameRect(frame, 0, 0, 1024, 768)) << "the window frame";
-  const int client_height = gdk->get_height();
-  EXPECT_EQ(gdk->get_width(), 1024);
+  GdkWindow* gdk = testing::GdkWindowOf(window);
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  EXPECT_TRUE(SameRect({frame.x, frame.y, frame.width, frame.height}, 0, 0, 1024, 768)) << "the window frame";
+  const int client_height = gdk_window_get_height(gdk);
+  EXPECT_EQ(gdk_window_get_width(gdk), 1024);
   // Only the title bar is taken from the display's height.
   EXPECT_GE(client_height, 700);
   EXPECT_LT(client_height, 768);
-  EXPECT_TRUE(SameRect(window.Form().get_allocation(), 0, 0, 1024, client_height)) << "the surface";
+  EXPECT_TRUE(SameRect(testing::AllocationOf(window.Form().widget()), 0, 0, 1024, client_height)) << "the surface";
 
   ExpectPlacedControls();
   EXPECT_TRUE(SameRect(window.Form().ChildRect(window.StatusBar1()), 0, client_height - kStatusBarHeight, 1024,
@@ -181,12 +173,13 @@ TEST_P(PageDrawing, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
   BrowserWindow& window = ShowMaximised();
   // The page first: what follows is about how the restored window draws it.
   ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
-  window.unmaximize();
+  gtk_window_unmaximize(testing::GtkWindowOf(window));
   ASSERT_TRUE(RunUntil([&] {
-    auto gdk = window.get_window();
-    return !Maximised() && gdk->get_width() == 312 && gdk->get_height() == 206 &&
-           window.Form().get_allocated_width() == 312 && window.Form().get_allocated_height() == 206;
-  })) << "restored to " << window.get_window()->get_width() << "x" << window.get_window()->get_height();
+    GdkWindow* gdk = testing::GdkWindowOf(window);
+    return !Maximised() && gdk_window_get_width(gdk) == 312 && gdk_window_get_height(gdk) == 206 &&
+           window.Form().Width() == 312 && window.Form().Height() == 206;
+  })) << "restored to " << gdk_window_get_width(testing::GdkWindowOf(window)) << "x"
+        << gdk_window_get_height(testing::GdkWindowOf(window));
 
   EXPECT_TRUE(SameRect(window.Form().ChildRect(window.StatusBar1()), 0, 186, 312, 20)) << "StatusBar1";
   ExpectPlacedControls();
@@ -197,17 +190,20 @@ TEST_P(PageDrawing, RestoredClientAreaIs312By206AndOnlyTheStatusBarFollows) {
 
 // The smallest rectangle holding every pixel of picture that is not fully
 // transparent.
-Gdk::Rectangle OpaqueBounds(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-  if (!picture->get_has_alpha()) return Gdk::Rectangle(0, 0, picture->get_width(), picture->get_height());
-  int left = picture->get_width(), top = picture->get_height(), right = -1, bottom = -1;
-  for (int y = 0; y < picture->get_height(); ++y)
-    for (int x = 0; x < picture->get_width(); ++x)
-      if (picture->get_pixels()[y * picture->get_rowstride() + x * picture->get_n_channels() + 3] != 0) {
+toolkit::Rect OpaqueBounds(GdkPixbuf* picture) {
+  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+  if (!gdk_pixbuf_get_has_alpha(picture)) return toolkit::Rect{0, 0, width, height};
+  const guint8* pixels = gdk_pixbuf_get_pixels(picture);
+  const int rowstride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pixels[y * rowstride + x * channels + 3] != 0) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
-  if (right < 0) return Gdk::Rectangle(0, 0, 0, 0);
-  return Gdk::Rectangle(left, top, right - left + 1, bottom - top + 1);
+  if (right < 0) return toolkit::Rect{0, 0, 0, 0};
+  return toolkit::Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 // Pixels of a rectangle of the shot drawn in ink (text, arrows) rather
@@ -239,77 +235,79 @@ TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
   for (const Button& b : buttons) {
     SCOPED_TRACE(b.name);
     EXPECT_EQ(b.button.Text(), b.text);
-    Gtk::Widget* face = b.button.get_child();
+    GtkWidget* face = gtk_bin_get_child(GTK_BIN(b.button.widget()));
     ASSERT_NE(face, nullptr);
-    auto text = face->create_pango_layout(b.text);
+    auto text = base::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(face, b.text));
     int text_width = 0, text_height = 0;
-    text->get_pixel_size(text_width, text_height);
-    EXPECT_LE(text_width, face->get_allocated_width()) << "the text is cut off";
+    pango_layout_get_pixel_size(text.get(), &text_width, &text_height);
+    EXPECT_LE(text_width, gtk_widget_get_allocated_width(face)) << "the text is cut off";
     if (b.picture_width == 0) {
       EXPECT_FALSE(b.button.Picture());
       continue;
     }
     ASSERT_TRUE(b.button.Picture());
-    EXPECT_EQ(b.button.Picture()->get_width(), b.picture_width);
-    EXPECT_EQ(b.button.Picture()->get_height(), b.picture_height);
+    EXPECT_EQ(gdk_pixbuf_get_width(b.button.Picture()), b.picture_width);
+    EXPECT_EQ(gdk_pixbuf_get_height(b.button.Picture()), b.picture_height);
     // Only what is not transparent must fit: the face shows through the rest.
-    const Gdk::Rectangle seen = OpaqueBounds(b.button.Picture());
-    EXPECT_LE(seen.get_width(), face->get_allocated_width()) << "the picture is cut off";
-    EXPECT_LE(seen.get_height(), face->get_allocated_height()) << "the picture is cut off";
-    EXPECT_FALSE(b.button.get_can_default());
+    const toolkit::Rect seen = OpaqueBounds(b.button.Picture());
+    EXPECT_LE(seen.width, gtk_widget_get_allocated_width(face)) << "the picture is cut off";
+    EXPECT_LE(seen.height, gtk_widget_get_allocated_height(face)) << "the picture is cut off";
+    EXPECT_FALSE(gtk_widget_get_can_default(b.button.widget()));
   }
 
   // The address box's drop-down button shows its arrow, the one sign that
   // the box keeps a list.
-  Gtk::Widget* drop_down = testing::DropDownButton(window.Combo1());
+  GtkWidget* drop_down = testing::DropDownButton(window.Combo1());
   ASSERT_NE(drop_down, nullptr);
   int x = 0, y = 0;
-  ASSERT_TRUE(drop_down->translate_coordinates(window, 0, 0, x, y));
-  const int width = drop_down->get_allocated_width(), height = drop_down->get_allocated_height();
+  ASSERT_TRUE(gtk_widget_translate_coordinates(drop_down, window.widget(), 0, 0, &x, &y));
+  const int width = gtk_widget_get_allocated_width(drop_down), height = gtk_widget_get_allocated_height(drop_down);
   EXPECT_TRUE(RunUntil([&] { return DarkPixels(Grab(), x, y, width, height) > 0; }))
       << "no arrow in the address box's " << width << "x" << height << " drop-down button";
 
-  auto icon = window.get_icon();
+  GdkPixbuf* icon = gtk_window_get_icon(testing::GtkWindowOf(window));
   ASSERT_TRUE(icon);
-  EXPECT_EQ(icon->get_width(), 32);
-  EXPECT_EQ(icon->get_height(), 32);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
 }
 
 // A button lays its text out once, so a new font must reach it all the
 // same: the face is drawn anew, its text in the new size.
 TEST_F(WindowLayout, ButtonTextsFollowTheDesktopFont) {
   BrowserWindow& window = ShowMaximised();
-  auto settings = Gtk::Settings::get_default();
-  const Glib::ustring font = settings->property_gtk_font_name().get_value();
+  GtkSettings* settings = gtk_settings_get_default();
+  char* font_name = nullptr;
+  g_object_get(settings, "gtk-font-name", &font_name, nullptr);
+  const base::GUnique<char> font(font_name);
   struct Face {
     const char* name;
     toolkit::PictureButton& button;
-    Gdk::Rectangle rect;
+    toolkit::Rect rect;
     std::vector<Rgb> before;
   } faces[] = {{"Command1", window.Command1(), {}, {}}, {"Command6", window.Command6(), {}, {}}};
-  auto pixels = [&](const Gdk::Rectangle& r) {
+  auto pixels = [&](const toolkit::Rect& r) {
     const Shot shot = Grab();
     std::vector<Rgb> out;
-    for (int y = r.get_y(); y < r.get_y() + r.get_height(); ++y)
-      for (int x = r.get_x(); x < r.get_x() + r.get_width(); ++x) out.push_back(shot.At(x, y));
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) out.push_back(shot.At(x, y));
     return out;
   };
   for (Face& f : faces) {
-    Gtk::Widget* face = f.button.get_child();
+    GtkWidget* face = gtk_bin_get_child(GTK_BIN(f.button.widget()));
     ASSERT_NE(face, nullptr);
     int x = 0, y = 0;
-    ASSERT_TRUE(face->translate_coordinates(window, 0, 0, x, y));
-    f.rect = Gdk::Rectangle(x, y, face->get_allocated_width(), face->get_allocated_height());
+    ASSERT_TRUE(gtk_widget_translate_coordinates(face, window.widget(), 0, 0, &x, &y));
+    f.rect = toolkit::Rect{x, y, gtk_widget_get_allocated_width(face), gtk_widget_get_allocated_height(face)};
   }
   testing::RunFor(300ms);
   for (Face& f : faces) f.before = pixels(f.rect);
 
-  settings->property_gtk_font_name() = "Sans 14";
+  g_object_set(settings, "gtk-font-name", "Sans 14", nullptr);
   for (Face& f : faces) {
     SCOPED_TRACE(f.name);
     EXPECT_TRUE(RunUntil([&] { return pixels(f.rect) != f.before; })) << "the face kept its old text";
   }
-  settings->property_gtk_font_name() = font;
+  g_object_set(settings, "gtk-font-name", font.get(), nullptr);
 }
 
 TEST_F(WindowLayout, SeparatorLinesAreDrawnOnTheWindowBetweenTheButtonGroups) {
@@ -345,13 +343,13 @@ TEST_P(PageDrawing, ProgressBarIsDrawnOverThePage) {
 
   // And the windows stand in that order, so a later repaint of the page
   // stays beneath too.
-  auto bar = window.ProgressBar1().get_window();
-  auto page = testing::PageView(window).get_window();
+  GdkWindow* bar = testing::GdkWindowOf(window.ProgressBar1());
+  GdkWindow* page = gtk_widget_get_window(testing::PageView(window));
   ASSERT_TRUE(bar && page);
   ASSERT_NE(bar, page) << "the progress bar has no window of its own";
-  ASSERT_EQ(bar->get_parent(), page->get_parent());
-  std::vector<Glib::RefPtr<Gdk::Window>> siblings = bar->get_parent()->get_children();  // topmost first
-  auto place = [&](const Glib::RefPtr<Gdk::Window>& w) { return std::find(siblings.begin(), siblings.end(), w); };
+  ASSERT_EQ(gdk_window_get_parent(bar), gdk_window_get_parent(page));
+  const std::vector<GdkWindow*> siblings = testing::ChildWindows(gdk_window_get_parent(bar));  // topmost first
+  auto place = [&](GdkWindow* w) { return std::find(siblings.begin(), siblings.end(), w); };
   EXPECT_LT(place(bar), place(page)) << "the progress bar's window is beneath the page's";
 }
 
@@ -379,7 +377,7 @@ TEST_P(PageDrawing, StatusBarIsDrawnOverThePageAtEverySize) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return PageDrawn() && window.StatusBar1().Text() == "下载完成"; }))
       << "the page was never drawn";
-  const int maximised_height = window.Form().get_allocated_height();
+  const int maximised_height = window.Form().Height();
   // Between Command2 and Line1: the window's own background.
   const Rgb background = Grab().At(90, 30);
   const struct {
@@ -388,18 +386,20 @@ TEST_P(PageDrawing, StatusBarIsDrawnOverThePageAtEverySize) {
     int width, height;
   } sizes[] = {
       {"maximised", [] {}, 1024, maximised_height},
-      {"restored", [&] { window.unmaximize(); }, 312, 206},
-      {"resized", [&] { window.resize(800, 560); }, 800, 560},
+      {"restored", [&] { gtk_window_unmaximize(testing::GtkWindowOf(window)); }, 312, 206},
+      {"resized", [&] { gtk_window_resize(testing::GtkWindowOf(window), 800, 560); }, 800, 560},
       // As tall as a maximised window with a task bar: all three meet.
-      {"716 high", [&] { window.resize(1024, 716); }, 1024, 716},
+      {"716 high", [&] { gtk_window_resize(testing::GtkWindowOf(window), 1024, 716); }, 1024, 716},
   };
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.name);
     size.make();
     ASSERT_TRUE(RunUntil([&] {
-      return window.get_window()->get_width() == size.width && window.get_window()->get_height() == size.height &&
-             window.Form().get_allocated_width() == size.width && window.Form().get_allocated_height() == size.height;
-    })) << "the window is " << window.get_window()->get_width() << "x" << window.get_window()->get_height();
+      GdkWindow* gdk = testing::GdkWindowOf(window);
+      return gdk_window_get_width(gdk) == size.width && gdk_window_get_height(gdk) == size.height &&
+             window.Form().Width() == size.width && window.Form().Height() == size.height;
+    })) << "the window is " << gdk_window_get_width(testing::GdkWindowOf(window)) << "x"
+          << gdk_window_get_height(testing::GdkWindowOf(window));
     StatusStrip strip;
     EXPECT_TRUE(RunUntil([&] {
       strip = StripOf(Grab(), size.width, size.height);
@@ -415,14 +415,14 @@ TEST_P(PageDrawing, StatusBarIsDrawnOverThePageAtEverySize) {
 
   // And the windows stand in that order, page, status bar, progress bar,
   // so that later repaints keep it.
-  auto page = testing::PageView(window).get_window();
-  auto status = window.StatusBar1().get_window();
-  auto bar = window.ProgressBar1().get_window();
+  GdkWindow* page = gtk_widget_get_window(testing::PageView(window));
+  GdkWindow* status = testing::GdkWindowOf(window.StatusBar1());
+  GdkWindow* bar = testing::GdkWindowOf(window.ProgressBar1());
   ASSERT_TRUE(page && status && bar);
   ASSERT_NE(status, page) << "the status bar has no window of its own";
-  ASSERT_EQ(status->get_parent(), page->get_parent());
-  std::vector<Glib::RefPtr<Gdk::Window>> siblings = page->get_parent()->get_children();  // topmost first
-  auto place = [&](const Glib::RefPtr<Gdk::Window>& w) { return std::find(siblings.begin(), siblings.end(), w); };
+  ASSERT_EQ(gdk_window_get_parent(status), gdk_window_get_parent(page));
+  const std::vector<GdkWindow*> siblings = testing::ChildWindows(gdk_window_get_parent(page));  // topmost first
+  auto place = [&](GdkWindow* w) { return std::find(siblings.begin(), siblings.end(), w); };
   EXPECT_LT(place(status), place(page)) << "the status bar's window is beneath the page's";
   EXPECT_LT(place(bar), place(status)) << "the progress bar's window is beneath the status bar's";
 }
@@ -447,8 +447,12 @@ TEST_P(PageDrawing, MovingTheProgressBarLeavesThePageAlone) {
   };
   const guint draw = g_signal_lookup("draw", GTK_TYPE_WIDGET);
   const gulong id = g_signal_add_emission_hook(draw, 0, hook, &counts, nullptr);
-  sigc::connection bar = window.ProgressBar1().signal_draw().connect(
-      [&](const Cairo::RefPtr<Cairo::Context>&) { return ++counts.bar_draws, false; }, false);
+  base::SignalConnection bar(window.ProgressBar1().widget(), "draw",
+                             G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                               ++static_cast<Counts*>(data)->bar_draws;
+                               return FALSE;
+                             }),
+                             &counts);
   for (float value : {10.0f, 55.5f, 100.0f, 0.0f, 42.0f}) {
     const int before = counts.bar_draws;
     window.ProgressBar1().SetValue(value);
@@ -456,7 +460,7 @@ TEST_P(PageDrawing, MovingTheProgressBarLeavesThePageAlone) {
   }
   testing::RunFor(100ms);
   g_signal_remove_emission_hook(draw, id);
-  bar.disconnect();
+  bar.Disconnect();
   const int page_draws = counts.page_draws;
   EXPECT_EQ(page_draws, 0) << "the page was drawn again " << page_draws << " times as the bar moved";
 }
@@ -467,19 +471,19 @@ TEST_P(PageDrawing, PageIsRepaintedWhereAPopUpWas) {
   BrowserWindow& window = ShowMaximised();
   ASSERT_TRUE(RunUntil([&] { return PageDrawn(); })) << "the page was never drawn";
   int x = 0, y = 0;
-  window.get_window()->get_origin(x, y);
-  Gtk::Window popup(Gtk::WINDOW_POPUP);
-  popup.set_transient_for(window);
-  popup.move(x + 300, y + 300);
-  popup.resize(100, 100);
-  popup.show();
+  gdk_window_get_origin(testing::GdkWindowOf(window), &x, &y);
+  const testing::OwnedWindow popup(gtk_window_new(GTK_WINDOW_POPUP));
+  gtk_window_set_transient_for(GTK_WINDOW(popup.get()), testing::GtkWindowOf(window));
+  gtk_window_move(GTK_WINDOW(popup.get()), x + 300, y + 300);
+  gtk_window_resize(GTK_WINDOW(popup.get()), 100, 100);
+  gtk_widget_show(popup.get());
   // As the display shows it, over every window.
   auto on_screen = [&] {
-    auto root = Gdk::Window::get_default_root_window();
-    return Shot{Gdk::Pixbuf::create(root, x + 350, y + 350, 1, 1)}.At(0, 0);
+    GdkWindow* root = gdk_get_default_root_window();
+    return Shot{testing::PictureOf(root, {x + 350, y + 350, 1, 1})}.At(0, 0);
   };
   ASSERT_TRUE(RunUntil([&] { return on_screen() != Rgb{255, 0, 0}; })) << "the pop-up never covered the page";
-  popup.hide();
+  gtk_widget_hide(popup.get());
   EXPECT_TRUE(RunUntil([&] { return on_screen() == Rgb{255, 0, 0}; }))
       << "where the pop-up was, the page shows " << on_screen();
 }
@@ -488,16 +492,16 @@ TEST_P(PageDrawing, PageIsRepaintedWhereAPopUpWas) {
 // arrives: each time one goes, part of the page is painted again. The page
 // must still come out whole.
 TEST_P(PageDrawing, FirstPageArrivesWholeWhilePopUpsComeAndGoOverIt) {
-  Gtk::Window popup(Gtk::WINDOW_POPUP);
-  popup.move(300, 300);
-  popup.resize(60, 40);
-  sigc::connection flicker = Glib::signal_timeout().connect(
-      [&] { return popup.set_visible(!popup.get_visible()), true; }, 7);
+  const testing::OwnedWindow popup(gtk_window_new(GTK_WINDOW_POPUP));
+  gtk_window_move(GTK_WINDOW(popup.get()), 300, 300);
+  gtk_window_resize(GTK_WINDOW(popup.get()), 60, 40);
+  base::MainLoopCallback flicker;
+  flicker.After(7ms, [&] { return gtk_widget_set_visible(popup.get(), !gtk_widget_get_visible(popup.get())), true; });
   BrowserWindow& window = ShowMaximised();
-  EXPECT_TRUE(RunUntil([&] { return window.get_title() == "Red - Tarvenna"; })) << "the page never finished";
+  EXPECT_TRUE(RunUntil([&] { return window.Caption() == "Red - Tarvenna"; })) << "the page never finished";
   testing::RunFor(300ms);
-  flicker.disconnect();
-  popup.hide();
+  flicker.Cancel();
+  gtk_widget_hide(popup.get());
   for (auto [x, y] : {std::pair{500, 400}, {20, 20}, {1000, 640}, {330, 300}})
     EXPECT_TRUE(RunUntil([&] { return Grab().At(x, 56 + y) == Rgb{255, 0, 0}; }, 5s))
         << "at " << x << "," << y << " of the page it shows " << Grab().At(x, 56 + y);
@@ -505,20 +509,21 @@ TEST_P(PageDrawing, FirstPageArrivesWholeWhilePopUpsComeAndGoOverIt) {
 
 // Which control holds the keyboard focus now, by the table's names.
 std::string FocusedControl(BrowserWindow& window) {
-  Gtk::Widget* focus = window.get_focus();
+  GtkWidget* focus = gtk_window_get_focus(testing::GtkWindowOf(window));
   if (!focus) return "nothing";
   for (const Control& c : {kCommand1, kCommand2, kCommand3, kCommand4, kCommand5, kCombo1, kCommand6,
                            kWebBrowser1, kProgressBar1}) {
-    Gtk::Widget& control = c.of(window);
-    if (focus == &control || focus->is_ancestor(control)) return c.name;
+    GtkWidget* control = c.of(window).widget();
+    if (focus == control || gtk_widget_is_ancestor(focus, control)) return c.name;
   }
-  if (focus == &window.StatusBar1() || focus->is_ancestor(window.StatusBar1())) return "StatusBar1";
-  return std::string("an unknown ") + G_OBJECT_TYPE_NAME(focus->gobj());
+  GtkWidget* status = window.StatusBar1().widget();
+  if (focus == status || gtk_widget_is_ancestor(focus, status)) return "StatusBar1";
+  return std::string("an unknown ") + G_OBJECT_TYPE_NAME(focus);
 }
 
 TEST_F(WindowLayout, TabKeyVisitsTheControlsInTheirOrder) {
   BrowserWindow& window = ShowMaximised();
-  ASSERT_TRUE(RunUntil([&] { return window.is_active(); })) << "the window never got the keyboard";
+  ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); })) << "the window never got the keyboard";
   // The first control has the focus when the window comes up.
   EXPECT_TRUE(RunUntil([&] { return FocusedControl(window) == "Command1"; })) << FocusedControl(window);
 
@@ -534,7 +539,7 @@ TEST_F(WindowLayout, TabKeyVisitsTheControlsInTheirOrder) {
   for (const auto& walk : walks) {
     SCOPED_TRACE(walk.key);
     for (const Placed& p : kPlaced)
-      if (walk.from == std::string(p.control.name)) p.control.of(window).grab_focus();
+      if (walk.from == std::string(p.control.name)) gtk_widget_grab_focus(p.control.of(window).widget());
     ASSERT_EQ(FocusedControl(window), walk.from);
     std::vector<std::string> visited;
     for (std::size_t i = 0; i < walk.visits.size(); ++i) {

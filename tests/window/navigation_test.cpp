@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glib-object.h>
-#include <gtkmm/entry.h>
+#include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "tests/support/failure_recorder.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -40,12 +41,12 @@ class Navigation : public ::testing::Test {
     server.TitledPage("/a", "页面A");
     server.TitledPage("/b", "页面B");
     server.StalledPage("/slow");
-    g_object_weak_ref(G_OBJECT(window.gobj()), [](gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; },
+    g_object_weak_ref(G_OBJECT(window.widget()), [](gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; },
                       &gone);
     window.Show();
   }
   ~Navigation() override {
-    window.hide();
+    gtk_widget_hide(window.widget());
     EXPECT_TRUE(RunUntil([&] { return gone; }));
   }
 
@@ -54,10 +55,10 @@ class Navigation : public ::testing::Test {
   // The page has loaded, the caption names it and the box shows its address.
   bool Shows(const std::string& title, const std::string& address) {
     const bool shown = RunUntil([&] {
-      return window.get_title() == title + " - Tarvenna" && window.StatusBar1().Text() == kDownloaded &&
+      return window.Caption() == title + " - Tarvenna" && window.StatusBar1().Text() == kDownloaded &&
              window.Combo1().Text() == address;
     });
-    EXPECT_TRUE(shown) << "caption \"" << window.get_title() << "\", status \"" << window.StatusBar1().Text()
+    EXPECT_TRUE(shown) << "caption \"" << window.Caption() << "\", status \"" << window.StatusBar1().Text()
                        << "\", box \"" << window.Combo1().Text() << "\"";
     return shown;
   }
@@ -67,7 +68,7 @@ class Navigation : public ::testing::Test {
   }
   void Go(const std::string& text) {
     window.Combo1().SetText(text);
-    window.Command6().clicked();
+    gtk_button_clicked(GTK_BUTTON(window.Command6().widget()));
   }
 
   testing::HttpServer server;
@@ -95,7 +96,7 @@ TEST_P(TypeAndEnter, LoadsTheCompletedAddressAndRemembersIt) {
   testing::RunFor(600ms);
   EXPECT_EQ(ListOf(window.Combo1()), Texts{server.Url("/a")});
   EXPECT_EQ(Requested("/a"), 1);
-  EXPECT_EQ(window.get_focus(), window.Combo1().get_entry());
+  EXPECT_EQ(gtk_window_get_focus(testing::GtkWindowOf(window)), window.Combo1().Entry());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypeAndEnter, ::testing::Values("Return", "shift+Return", "ctrl+Return", "KP_Enter"),
@@ -115,34 +116,42 @@ TEST_F(Navigation, BackAndForwardBetweenTwoPages) {
   Go(server.Url("/b"));
   ASSERT_TRUE(Shows("页面B", server.Url("/b")));
 
-  window.Command1().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command1().widget()));
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
-  window.Command1().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command1().widget()));
   ASSERT_TRUE(Shows("首页", server.Url("/home")));
-  window.Command2().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command2().widget()));
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
-  window.Command2().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command2().widget()));
   ASSERT_TRUE(Shows("页面B", server.Url("/b")));
   // Only Enter remembers addresses.
   EXPECT_EQ(ListOf(window.Combo1()), Texts{});
+}
+
+// Every top-level window GTK has, shown or not.
+guint TopLevelCount() {
+  GList* windows = gtk_window_list_toplevels();
+  const guint count = g_list_length(windows);
+  g_list_free(windows);
+  return count;
 }
 
 // The engine refuses to go where there is nothing; the window shows no sign
 // of it: no message, no new window, no load.
 TEST_F(Navigation, BackAndForwardWithNowhereToGoDoNothing) {
   testing::FailureRecorder failures;
-  const auto windows = Gtk::Window::list_toplevels().size();
+  const auto windows = TopLevelCount();
   const auto requests = server.Requests().size();
 
-  window.Command1().clicked();
-  window.Command2().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command1().widget()));
+  gtk_button_clicked(GTK_BUTTON(window.Command2().widget()));
   testing::RunFor(500ms);
 
   EXPECT_EQ(failures.texts, Texts{});
-  EXPECT_EQ(window.get_title(), "首页 - Tarvenna");
+  EXPECT_EQ(window.Caption(), "首页 - Tarvenna");
   EXPECT_EQ(window.StatusBar1().Text(), kDownloaded);
   EXPECT_EQ(window.Combo1().Text(), server.Url("/home"));
-  EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows);
+  EXPECT_EQ(TopLevelCount(), windows);
   EXPECT_EQ(server.Requests().size(), requests);
 }
 
@@ -173,10 +182,10 @@ TEST_P(Stop, EndsALoadThatNeverFinishes) {
   testing::RunFor(300ms);
   ASSERT_EQ(window.StatusBar1().Text(), kDownloading);
 
-  window.Command4().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command4().widget()));
 
   EXPECT_TRUE(RunUntil([&] { return window.StatusBar1().Text() == kDownloaded; }));
-  EXPECT_EQ(window.get_title(), std::string(c.caption) + " - Tarvenna");
+  EXPECT_EQ(window.Caption(), std::string(c.caption) + " - Tarvenna");
   EXPECT_EQ(window.ProgressBar1().Value(), window.ProgressBar1().Max());
   EXPECT_EQ(Requested(c.path), 1);
 }
@@ -194,7 +203,7 @@ TEST_F(Navigation, RefreshLoadsThePageAgain) {
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
   server.TitledPage("/a", "页面A2");
 
-  window.Command3().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command3().widget()));
 
   ASSERT_TRUE(Shows("页面A2", server.Url("/a")));
   EXPECT_EQ(Requested("/a"), 2);
@@ -204,7 +213,7 @@ TEST_F(Navigation, HomeReturnsToTheHomePage) {
   Go(server.Url("/a"));
   ASSERT_TRUE(Shows("页面A", server.Url("/a")));
 
-  window.Command5().clicked();
+  gtk_button_clicked(GTK_BUTTON(window.Command5().widget()));
 
   ASSERT_TRUE(Shows("首页", server.Url("/home")));
   EXPECT_EQ(Requested("/home"), 2);

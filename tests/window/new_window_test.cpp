@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/window.h>
 #include <glib-object.h>
-#include <gtkmm/window.h>
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "engine/webkit_engine.h"
@@ -26,6 +24,7 @@
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -77,13 +76,13 @@ class PageLoads {
 
   // The addresses known when loads started (a page opened by a script
   // starts before it knows one), and those shown.
-  std::vector<std::string> Started(Gtk::Widget& page) const { return Find(started_, page); }
-  std::vector<std::string> Committed(Gtk::Widget& page) const { return Find(committed_, page); }
+  std::vector<std::string> Started(GtkWidget* page) const { return Find(started_, page); }
+  std::vector<std::string> Committed(GtkWidget* page) const { return Find(committed_, page); }
 
  private:
   using Log = std::map<GtkWidget*, std::vector<std::string>>;
-  static std::vector<std::string> Find(const Log& log, Gtk::Widget& page) {
-    auto it = log.find(page.gobj());
+  static std::vector<std::string> Find(const Log& log, GtkWidget* page) {
+    auto it = log.find(page);
     return it == log.end() ? std::vector<std::string>{} : it->second;
   }
   static guint Signal() { return g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW); }
@@ -121,7 +120,7 @@ class Windows : public ::testing::Test {
     first.Show();
   }
   ~Windows() override {
-    for (BrowserWindow* window : BrowserWindows()) window->hide();  // each frees itself
+    for (BrowserWindow* window : BrowserWindows()) gtk_widget_hide(window->widget());  // each frees itself
     EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }, std::chrono::seconds(5)))
         << BrowserWindows().size() << " windows stayed";
   }
@@ -131,18 +130,18 @@ class Windows : public ::testing::Test {
   // the progress bar's window stacked above the page's, as in the first
   // window, though a new window's page comes into sight later than the bar.
   static ::testing::AssertionResult ShowsItsPage(BrowserWindow& window) {
-    Gtk::Widget& page = testing::PageView(window);
-    if (!page.get_mapped()) return ::testing::AssertionFailure() << "the page is not in sight";
-    auto top = window.get_window();
-    const Gtk::Allocation a = page.get_allocation();
-    auto shot = Gdk::Pixbuf::create(top, a.get_x() + a.get_width() / 2, a.get_y() + a.get_height() / 2, 1, 1);
-    const guint8* p = shot->get_pixels();
+    GtkWidget* page = testing::PageView(window);
+    if (!gtk_widget_get_mapped(page)) return ::testing::AssertionFailure() << "the page is not in sight";
+    GdkWindow* top = testing::GdkWindowOf(window);
+    const toolkit::Rect a = testing::AllocationOf(page);
+    auto shot = testing::PictureOf(top, {a.x + a.width / 2, a.y + a.height / 2, 1, 1});
+    const guint8* p = gdk_pixbuf_get_pixels(shot.get());
     if (p[0] != 0xcc || p[1] != 0xdd || p[2] != 0xee)
       return ::testing::AssertionFailure() << "the page's middle shows rgb(" << int{p[0]} << "," << int{p[1]} << ","
                                            << int{p[2]} << ")";
-    auto siblings = top->get_children();  // topmost first
-    auto place = [&](Gtk::Widget& w) { return std::find(siblings.begin(), siblings.end(), w.get_window()); };
-    if (place(window.ProgressBar1()) > place(page))
+    const std::vector<GdkWindow*> siblings = testing::ChildWindows(top);  // topmost first
+    auto place = [&](GtkWidget* w) { return std::find(siblings.begin(), siblings.end(), gtk_widget_get_window(w)); };
+    if (place(window.ProgressBar1().widget()) > place(page))
       return ::testing::AssertionFailure() << "the page's window lies above the progress bar's";
     return ::testing::AssertionSuccess();
   }
@@ -176,14 +175,14 @@ class NewWindow : public Windows, public ::testing::WithParamInterface<Kind> {
 };
 
 TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && testing::IsMaximized(first); }));
 
   // The user types the first page into the first window.
-  testing::ClickAt(testing::OnScreen(first.Combo1(), 60, first.Combo1().get_allocated_height() / 2));
+  testing::ClickAt(testing::OnScreen(first.Combo1(), 60, gtk_widget_get_allocated_height(first.Combo1().widget()) / 2));
   testing::PressKey("ctrl+a");
   testing::TypeText(server.HostPort(Path(1)));
   testing::PressKey("Return");
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.Caption();
   ASSERT_EQ(first.Combo1().ListCount(), 1);
 
   BrowserWindow* second = ClickOpensOneWindow(first);
@@ -191,9 +190,9 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   // It follows its own page, from its own start: maximised, with nothing
   // in its list. The home page was never asked for it: the page the user
   // clicked is the first and only one it shows.
-  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }))
-      << second->get_title();
-  EXPECT_TRUE(second->get_visible());
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && testing::IsMaximized(*second); }))
+      << second->Caption();
+  EXPECT_TRUE(second->Visible());
   EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(second->Combo1().ListCount(), 0);
@@ -204,7 +203,7 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   EXPECT_EQ(loads.Committed(testing::PageView(*second)), std::vector<std::string>{Url(2)});
 
   // The first window is as it was.
-  EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
+  EXPECT_EQ(first.Caption(), "第一页 - Tarvenna");
   EXPECT_EQ(first.Combo1().Text(), Url(1));
   ASSERT_EQ(first.Combo1().ListCount(), 1);
   EXPECT_EQ(first.Combo1().List(0), Url(1));
@@ -212,13 +211,13 @@ TEST_P(NewWindow, EachClickOpensOneIndependentWindow) {
   // The new window's page opens a further window in the same way.
   BrowserWindow* third = ClickOpensOneWindow(*second);
   ASSERT_NE(third, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return Shows(*third, "第三页 - Tarvenna") && third->is_maximized(); }))
-      << third->get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(*third, "第三页 - Tarvenna") && testing::IsMaximized(*third); }))
+      << third->Caption();
   EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*third); })) << ShowsItsPage(*third).message();
   EXPECT_EQ(third->Combo1().Text(), Url(3));
   EXPECT_EQ(third->Combo1().ListCount(), 0);
   EXPECT_EQ(BrowserWindows().size(), 3u);
-  EXPECT_EQ(second->get_title(), "第二页 - Tarvenna");
+  EXPECT_EQ(second->Caption(), "第二页 - Tarvenna");
   EXPECT_EQ(second->Combo1().Text(), Url(2));
   EXPECT_EQ(Requested("/home"), 1);
   EXPECT_THAT(loads.Started(testing::PageView(*third)), Not(Contains(server.Url("/home"))));
@@ -236,31 +235,31 @@ class Closing : public Windows, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(Closing, EitherOfTwoWindowsLeavesTheOther) {
   const bool close_first = GetParam();
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && testing::IsMaximized(first); }));
   first.WebBrowser1().Navigate(Url("/link", 1));
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.Caption();
   BrowserWindow* second = ClickOpensOneWindow(first);
   ASSERT_NE(second, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }));
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && testing::IsMaximized(*second); }));
 
   BrowserWindow& closing = close_first ? first : *second;
   BrowserWindow& staying = close_first ? *second : first;
   gpointer page = testing::ViewOf(closing);
   g_object_add_weak_pointer(G_OBJECT(page), &page);
-  closing.close();  // as the window manager's close button does
+  closing.Close();  // as the window manager's close button does
   const bool freed = RunUntil([&] { return BrowserWindows().size() == 1 && page == nullptr; });
   if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
   ASSERT_TRUE(freed) << "windows left: " << BrowserWindows().size();
   ASSERT_EQ(BrowserWindows().front(), &staying);
 
   // The window left still opens windows and still loads pages.
-  EXPECT_EQ(staying.get_title(), close_first ? "第二页 - Tarvenna" : "第一页 - Tarvenna");
+  EXPECT_EQ(staying.Caption(), close_first ? "第二页 - Tarvenna" : "第一页 - Tarvenna");
   BrowserWindow* next = ClickOpensOneWindow(staying);
   ASSERT_NE(next, nullptr);
   const std::string next_caption = close_first ? "第三页 - Tarvenna" : "第二页 - Tarvenna";
-  EXPECT_TRUE(RunUntil([&] { return Shows(*next, next_caption); })) << next->get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(*next, next_caption); })) << next->Caption();
   staying.WebBrowser1().Navigate(Url("/link", 4));
-  EXPECT_TRUE(RunUntil([&] { return Shows(staying, "第四页 - Tarvenna"); })) << staying.get_title();
+  EXPECT_TRUE(RunUntil([&] { return Shows(staying, "第四页 - Tarvenna"); })) << staying.Caption();
 }
 
 INSTANTIATE_TEST_SUITE_P(Which, Closing, ::testing::Bool(),
@@ -271,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Which, Closing, ::testing::Bool(),
 TEST_F(Windows, APageOpensNoWindowByItself) {
   ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
   first.WebBrowser1().Navigate(server.Url("/on-load"));
-  ASSERT_TRUE(RunUntil([&] { return first.StatusBar1().Text() == "下载完成" && first.get_title() != "首页 - Tarvenna"; }));
-  EXPECT_EQ(first.get_title(), "已拦截 - Tarvenna");
+  ASSERT_TRUE(RunUntil([&] { return first.StatusBar1().Text() == "下载完成" && first.Caption() != "首页 - Tarvenna"; }));
+  EXPECT_EQ(first.Caption(), "已拦截 - Tarvenna");
   testing::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(BrowserWindows().size(), 1u);
   EXPECT_EQ(Requested("/link4"), 0);
@@ -299,7 +298,7 @@ class WindowsMapped {
  private:
   static guint Signal() { return g_signal_lookup("map", GTK_TYPE_WIDGET); }
   static gboolean Hook(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {
-    if (dynamic_cast<BrowserWindow*>(Glib::wrap(GTK_WIDGET(g_value_get_object(&params[0])))))
+    if (dynamic_cast<BrowserWindow*>(toolkit::TopWindow::Of(GTK_WIDGET(g_value_get_object(&params[0])))))
       static_cast<WindowsMapped*>(self)->mapped_();
     return TRUE;
   }
@@ -334,7 +333,7 @@ TEST(NewWindowHandler, LoadsMarksHandsOverThenShows) {
         if (window != &first) opened = window;
       const testing::FakeComponent* made = factory.made.size() > 1 ? factory.made[1] : nullptr;
       std::string seen = !opened ? "no window" : opened->Loaded() ? "loaded" : "not loaded";
-      seen += opened && opened->get_visible() ? ", shown" : ", hidden";
+      seen += opened && opened->Visible() ? ", shown" : ", hidden";
       seen += made && made->register_as_browser ? ", top-level" : ", not top-level";
       if (!ppDisp) seen += ", ppDisp empty";
       else if (made && ppDisp == made->object) seen += ", ppDisp its object";
@@ -366,7 +365,7 @@ TEST(NewWindowHandler, LoadsMarksHandsOverThenShows) {
 
     factory.made[1]->on_call = nullptr;
     for (BrowserWindow* window : BrowserWindows())
-      if (window != &first) window->hide();  // frees itself
+      if (window != &first) gtk_widget_hide(window->widget());  // frees itself
     delete &first;  // never shown
     EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }));
   }
@@ -392,17 +391,17 @@ class OpenApart : public Windows, public ::testing::WithParamInterface<LinkClick
 };
 
 TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && first.is_maximized(); }));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna") && testing::IsMaximized(first); }));
   first.WebBrowser1().Navigate(server.Url("/plain1"));
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "第一页 - Tarvenna"); })) << first.Caption();
   int asked = 0;
-  first.WebBrowser1().NewWindow2.connect([&](std::shared_ptr<engine::AutomationObject>&, bool&) { ++asked; });
+  first.WebBrowser1().NewWindow2.Connect([&](std::shared_ptr<engine::AutomationObject>&, bool&) { ++asked; });
 
   testing::ClickAt(testing::OnScreen(first.WebBrowser1().Widget()), GetParam().button, GetParam().holding);
   ASSERT_TRUE(RunUntil([&] { return BrowserWindows().size() == 2; })) << "no window opened";
   BrowserWindow* second = BrowserWindows().front() == &first ? BrowserWindows().back() : BrowserWindows().front();
-  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && second->is_maximized(); }))
-      << second->get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第二页 - Tarvenna") && testing::IsMaximized(*second); }))
+      << second->Caption();
   EXPECT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(BrowserWindows().size(), 2u);
@@ -414,7 +413,7 @@ TEST_P(OpenApart, OpensTheLinkInOneNewWindowAndLeavesThePageClicked) {
   // Nothing ties the new page to the one clicked.
   EXPECT_EQ(testing::Evaluate(testing::ViewOf(*second), "String(window.opener)"), "null");
 
-  EXPECT_EQ(first.get_title(), "第一页 - Tarvenna");
+  EXPECT_EQ(first.Caption(), "第一页 - Tarvenna");
   EXPECT_EQ(first.Combo1().Text(), server.Url("/plain1"));
   EXPECT_EQ(loads.Committed(testing::PageView(first)).back(), server.Url("/plain1"));
 }
@@ -434,7 +433,7 @@ TEST_F(Windows, AMadeUpMiddleClickOpensNoWindow) {
   </script>)"));
   ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
   first.WebBrowser1().Navigate(server.Url("/made-up"));
-  ASSERT_TRUE(RunUntil([&] { return Shows(first, "跟随 - Tarvenna"); })) << first.get_title();
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "跟随 - Tarvenna"); })) << first.Caption();
   testing::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(BrowserWindows().size(), 1u);
   EXPECT_EQ(Requested("/followed"), 1);

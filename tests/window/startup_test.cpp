@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <gdkmm/window.h>
+#include <gtk/gtk.h>
 
 #include "base/failure.h"
 #include "engine/webkit_engine.h"
@@ -19,9 +19,10 @@
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
-// After every gtkmm header: Xlib defines names that clash with them.
+// Last: the X headers define names that GTK's own use.
 #include <gdk/gdkx.h>
 
 namespace tarvenna {
@@ -52,16 +53,21 @@ class Finalised {
   bool gone_ = false;
 };
 
-// Counts the C++ window's destruction.
+// Counts the C++ window's destruction, by its GTK window, which the C++
+// window destroys as it goes.
 struct Destroyed {
-  explicit Destroyed(BrowserWindow& window) {
-    window.add_destroy_notify_callback(&count, [](void* count) -> void* {
-      ++*static_cast<int*>(count);
-      return nullptr;
-    });
-  }
+  explicit Destroyed(BrowserWindow& window) { testing::CountDestroyed(window, &count); }
   int count = 0;
 };
+
+// The surface's children, in the order it draws them.
+std::vector<GtkWidget*> Children(toolkit::Surface& surface) {
+  std::vector<GtkWidget*> children;
+  GList* listed = gtk_container_get_children(GTK_CONTAINER(surface.widget()));
+  for (GList* child = listed; child; child = child->next) children.push_back(GTK_WIDGET(child->data));
+  g_list_free(listed);
+  return children;
+}
 
 // A window that the test loaded but never showed: nothing else frees it.
 void Discard(BrowserWindow& window) { delete &window; }
@@ -69,7 +75,7 @@ void Discard(BrowserWindow& window) { delete &window; }
 // The steps a user meets on a fresh window, whichever way it was loaded.
 void ExpectFreshlyLoaded(BrowserWindow& window, FakeComponent& component) {
   EXPECT_TRUE(window.Loaded());
-  EXPECT_EQ(window.get_title(), "Tarvenna");
+  EXPECT_EQ(window.Caption(), "Tarvenna");
   EXPECT_EQ(window.Combo1().Text(), "");
   EXPECT_EQ(window.Combo1().ListCount(), 0);
   EXPECT_TRUE(window.StatusBar1().SingleText());
@@ -79,9 +85,9 @@ void ExpectFreshlyLoaded(BrowserWindow& window, FakeComponent& component) {
   EXPECT_EQ(window.ProgressBar1().Value(), 0.0f);
   EXPECT_EQ(window.ProgressBar1().Fraction(), 0.0);
   // Raised over everything else: the last child drawn.
-  std::vector<Gtk::Widget*> stack = window.Form().get_children();
+  const std::vector<GtkWidget*> stack = Children(window.Form());
   ASSERT_FALSE(stack.empty());
-  EXPECT_EQ(stack.back(), &window.ProgressBar1()) << "the progress bar is not on top";
+  EXPECT_EQ(stack.back(), window.ProgressBar1().widget()) << "the progress bar is not on top";
   EXPECT_EQ(component.calls, Calls{"GoHome"}) << "the component was asked for more than its home page";
 }
 
@@ -91,17 +97,17 @@ TEST(WindowStartup, ShownWindowIsMaximisedAndFreshlyLoaded) {
   window.Show();
   ASSERT_EQ(factory.made.size(), 1u);
   ExpectFreshlyLoaded(window, *factory.made[0]);
-  EXPECT_TRUE(window.get_visible());
+  EXPECT_TRUE(window.Visible());
   EXPECT_TRUE(RunUntil([&] {
-    auto gdk = window.get_window();
-    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED) && gdk->get_width() == 1024;
+    GdkWindow* gdk = testing::GdkWindowOf(window);
+    return gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) && gdk_window_get_width(gdk) == 1024;
   })) << "not maximised";
-  EXPECT_EQ(window.get_title(), "Tarvenna");
+  EXPECT_EQ(window.Caption(), "Tarvenna");
   EXPECT_EQ(factory.made[0]->calls, Calls{"GoHome"});
   EXPECT_EQ(factory.made.size(), 1u);
 
   Destroyed destroyed(window);
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([&] { return destroyed.count == 1; }));
 }
 
@@ -134,7 +140,7 @@ TEST(WindowStartup, ReachingAnyControlLoadsTheWindowOnce) {
     way.reach(window);
     ASSERT_EQ(factory.made.size(), 1u);
     ExpectFreshlyLoaded(window, *factory.made[0]);
-    EXPECT_FALSE(window.get_visible()) << "loading showed the window";
+    EXPECT_FALSE(window.Visible()) << "loading showed the window";
     // Reaching it again loads nothing more.
     way.reach(window);
     window.Load();
@@ -160,7 +166,7 @@ TEST(WindowStartup, FormLoadRunsItsStepsInOrderUpToAFailure) {
   EXPECT_THROW(window.Form_Load(), engine::ComponentError);
   EXPECT_EQ(window.Combo1().Text(), "");
   EXPECT_TRUE(window.StatusBar1().SingleText());
-  EXPECT_EQ(window.Form().get_children().back(), &window.ProgressBar1());
+  EXPECT_EQ(Children(window.Form()).back(), window.ProgressBar1().widget());
   EXPECT_EQ(component.calls, Calls{"GoHome"});
   Discard(window);
 }
@@ -174,8 +180,8 @@ TEST(WindowStartup, FailingHomePageReachesTheErrorReportAndTheWindowIsNotShown) 
   BrowserWindow& window = BrowserWindow::Create(factory);
   base::FromC([&] { window.Show(); });
   EXPECT_EQ(recorder.texts, std::vector<std::string>{"GoHome failed"});
-  EXPECT_FALSE(window.get_visible());
-  EXPECT_FALSE(window.get_mapped());
+  EXPECT_FALSE(window.Visible());
+  EXPECT_FALSE(gtk_widget_get_mapped(window.widget()));
   Discard(window);
 }
 
@@ -198,15 +204,15 @@ TEST(WindowStartup, CaptionIsThePageNameAndTheSuffix) {
     component.location_name = c.location_name;
     component.calls.clear();
     window.UpdateCaption();
-    EXPECT_EQ(window.get_title(), c.caption);
+    EXPECT_EQ(window.Caption(), c.caption);
     // Again: the name is read anew and the suffix does not pile up.
     window.UpdateCaption();
-    EXPECT_EQ(window.get_title(), c.caption);
+    EXPECT_EQ(window.Caption(), c.caption);
     EXPECT_EQ(component.calls, (Calls{"LocationName", "LocationName"}));
   }
   component.location_name = "Next";
   window.UpdateCaption();
-  EXPECT_EQ(window.get_title(), "Next - Tarvenna");
+  EXPECT_EQ(window.Caption(), "Next - Tarvenna");
   Discard(window);
 }
 
@@ -219,7 +225,7 @@ TEST(WindowStartup, FailingPageNameLeavesTheCaptionAndPassesTheFailureOn) {
   component.failing = {"LocationName"};
   component.location_name = "After";
   EXPECT_THROW(window.UpdateCaption(), engine::ComponentError);
-  EXPECT_EQ(window.get_title(), "Before - Tarvenna");
+  EXPECT_EQ(window.Caption(), "Before - Tarvenna");
   Discard(window);
 }
 
@@ -232,13 +238,13 @@ TEST(WindowStartup, ClosingFreesTheWindowAndItsComponentOnce) {
   } ways[] = {
       {"close button (window manager)",
        [](BrowserWindow& w) {
-         const std::string command = "wmctrl -i -c " + std::to_string(gdk_x11_window_get_xid(w.get_window()->gobj()));
+         const std::string command = "wmctrl -i -c " + std::to_string(gdk_x11_window_get_xid(testing::GdkWindowOf(w)));
          gint status = 0;
          ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr));
          ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
        }},
-      {"close()", [](BrowserWindow& w) { w.close(); }},
-      {"hide()", [](BrowserWindow& w) { w.hide(); }},
+      {"Close()", [](BrowserWindow& w) { w.Close(); }},
+      {"gtk_widget_hide()", [](BrowserWindow& w) { gtk_widget_hide(w.widget()); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
@@ -247,12 +253,12 @@ TEST(WindowStartup, ClosingFreesTheWindowAndItsComponentOnce) {
     BrowserWindow& window = BrowserWindow::Create(factory);
     window.Show();
     // Given the keyboard by the window manager: it manages the window now.
-    ASSERT_TRUE(RunUntil([&] { return window.is_active(); }));
+    ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); }));
     EXPECT_EQ(FakeComponent::live, live_before + 1);
     Destroyed destroyed(window);
-    Finalised window_object(window.gobj());
-    Finalised page_object(factory.made[0]->area.gobj());
-    Finalised address_box(window.Combo1().gobj());
+    Finalised window_object(window.widget());
+    Finalised page_object(factory.made[0]->area.widget());
+    Finalised address_box(window.Combo1().widget());
     way.close(window);
     EXPECT_TRUE(RunUntil([&] { return destroyed.count > 0 && window_object() && page_object() && address_box(); }))
         << "window " << destroyed.count << ", its window object " << window_object() << ", page "
@@ -272,10 +278,10 @@ TEST(WindowStartup, ClosingFreesTheRealPage) {
   BrowserWindow& window = BrowserWindow::Create(engine);
   window.Show();
   // The caption after a real page load is its title and the suffix.
-  EXPECT_TRUE(RunUntil([&] { return window.get_title() == "你好 - Tarvenna"; })) << window.get_title();
+  EXPECT_TRUE(RunUntil([&] { return window.Caption() == "你好 - Tarvenna"; })) << window.Caption();
   Destroyed destroyed(window);
   Finalised view(testing::ViewOf(window));
-  window.close();
+  window.Close();
   EXPECT_TRUE(RunUntil([&] { return destroyed.count == 1 && view(); }))
       << "window " << destroyed.count << ", view " << view();
 }
