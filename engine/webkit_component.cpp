@@ -93,7 +93,10 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine)
   first_view_.WhenIdle(
       [this] {
         EnsureView();
-        if (home_asked_) GoHome();
+        if (home_asked_) {
+          home_asked_ = false;
+          GoHome();
+        }
         return false;
       },
       G_PRIORITY_HIGH_IDLE);
@@ -117,7 +120,6 @@ WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking) {
 
 void WebKitComponent::Install(WebKitWebView* view) {
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-  first_view_.Cancel();
   gtk_container_add(GTK_CONTAINER(page_), GTK_WIDGET(view_));
   // A view held back until its page is ready (a new window's) then maps
   // with the box, and the window stacks its bar and status line over the
