@@ -6,6 +6,7 @@
 #include <gtkmm/togglebutton.h>
 
 #include "toolkit/keys.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -24,6 +25,12 @@ void KeepButtonOutOfFocus(Gtk::Container& container) {
 ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   get_style_context()->add_class(kAddressBoxClass);
   Gtk::Entry* entry = get_entry();
+  MarkSimplifiedChinese(entry->gobj());
+  // And the list's entries, as it draws them.
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gobj()));
+  for (GList* cell = cells; cell; cell = cell->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) MarkSimplifiedChinese(GTK_CELL_RENDERER_TEXT(cell->data));
+  g_list_free(cells);
   entry->set_activates_default(false);
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
