@@ -22,9 +22,12 @@ void KeepButtonOutOfFocus(Gtk::Container& container) {
 
 }  // namespace
 
-ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
+ComboBox::ComboBox(const Glib::ustring& name) : Gtk::ComboBoxText(true) {
   get_style_context()->add_class(kAddressBoxClass);
   Gtk::Entry* entry = get_entry();
+  // A screen reader names the box, and the text in it, by what it is for.
+  for (GtkWidget* named : {GTK_WIDGET(gobj()), GTK_WIDGET(entry->gobj())})
+    atk_object_set_name(gtk_widget_get_accessible(named), name.c_str());
   MarkSimplifiedChinese(entry->gobj());
   // And the list's entries, as it draws them.
   GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gobj()));

@@ -16,7 +16,8 @@ class ComboBox final : public Gtk::ComboBoxText {
   // Counts and positions are 16-bit: the list holds at most this many.
   static constexpr std::int16_t kMaxEntries = 32767;
 
-  ComboBox();
+  // name: what the box is for, as the desktop's accessibility tools tell it.
+  explicit ComboBox(const Glib::ustring& name);
 
   Glib::ustring Text() const;
   // Also ends the user's edit: the text is the program's again.
