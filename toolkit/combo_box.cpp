@@ -73,6 +73,12 @@ bool ComboBox::UserEditing() const { return edited_ && get_entry()->is_focus(); 
 
 void ComboBox::EndUserEdit() { edited_ = false; }
 
+void ComboBox::FocusText() {
+  Gtk::Entry* entry = get_entry();
+  entry->grab_focus();
+  entry->select_region(0, -1);
+}
+
 // Enter sends what was typed, so the edit ends before anyone hears of it.
 bool ComboBox::OnKeyPress(GdkEventKey* event) {
   const std::int16_t key_code = KeyCode(event->keyval);

@@ -36,6 +36,10 @@ class ComboBox final : public Gtk::ComboBoxText {
   // Enter and a chosen entry end the edit by themselves.
   void EndUserEdit();
 
+  // The keyboard goes to the text, all of it selected, so that what the
+  // user types next replaces it.
+  void FocusText();
+
   // Before the box's own handling of the key, which it never changes.
   sigc::signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;
   // The user chose a list entry; the text already holds it. Choosing the
