@@ -157,6 +157,7 @@ TEST_P(KeyToTheBox, SelectsItsTextSoThatTypingReplacesIt) {
       << "the box's text has the focus: " << BoxText().has_focus();
   EXPECT_EQ(window.get_focus(), &BoxText());
   EXPECT_EQ(Box().Text(), address);
+  testing::Screenshot(std::string("address-keys-") + GetParam().name);
 
   testing::TypeText("typed");
   EXPECT_TRUE(RunUntil([&] { return Box().Text() == "typed"; })) << "the box holds \"" << Box().Text() << "\"";
