@@ -7,6 +7,7 @@
 
 #include "engine/messages.h"
 #include "engine/style_sheet.h"
+#include "toolkit/simplified_chinese.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -61,6 +62,7 @@ void Show(GtkWidget* view) {
   Hide(view);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWidget* label = gtk_label_new(messages::kHowToLeaveFullscreen);
+  toolkit::MarkSimplifiedChinese(GTK_LABEL(label));
   gtk_container_add(GTK_CONTAINER(window), label);
   for (GtkWidget* widget : {window, label}) Sheet().ApplyTo(widget);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "tarvenna-fullscreen-notice");

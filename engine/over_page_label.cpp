@@ -4,6 +4,7 @@
 
 #include "engine/style_sheet.h"
 #include "engine/visible_page.h"
+#include "toolkit/simplified_chinese.h"
 
 // Last: the X headers define names that GTK's own use.
 #include <gdk/gdkx.h>
@@ -53,6 +54,7 @@ GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name) {
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  toolkit::MarkSimplifiedChinese(GTK_LABEL(label));
   Sheet().ApplyTo(label);
   GtkStyleContext* style = gtk_widget_get_style_context(label);
   gtk_style_context_add_class(style, "tarvenna-over-page");

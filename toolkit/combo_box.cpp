@@ -6,6 +6,7 @@
 #include <gtkmm/togglebutton.h>
 
 #include "toolkit/keys.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -21,9 +22,18 @@ void KeepButtonOutOfFocus(Gtk::Container& container) {
 
 }  // namespace
 
-ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
+ComboBox::ComboBox(const Glib::ustring& name) : Gtk::ComboBoxText(true) {
   get_style_context()->add_class(kAddressBoxClass);
   Gtk::Entry* entry = get_entry();
+  // A screen reader names the box, and the text in it, by what it is for.
+  for (GtkWidget* named : {GTK_WIDGET(gobj()), GTK_WIDGET(entry->gobj())})
+    atk_object_set_name(gtk_widget_get_accessible(named), name.c_str());
+  MarkSimplifiedChinese(entry->gobj());
+  // And the list's entries, as it draws them.
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gobj()));
+  for (GList* cell = cells; cell; cell = cell->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) MarkSimplifiedChinese(GTK_CELL_RENDERER_TEXT(cell->data));
+  g_list_free(cells);
   entry->set_activates_default(false);
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
@@ -62,6 +72,12 @@ void ComboBox::AddItem(const Glib::ustring& text) {
 bool ComboBox::UserEditing() const { return edited_ && get_entry()->is_focus(); }
 
 void ComboBox::EndUserEdit() { edited_ = false; }
+
+void ComboBox::FocusText() {
+  Gtk::Entry* entry = get_entry();
+  entry->grab_focus();
+  entry->select_region(0, -1);
+}
 
 // Enter sends what was typed, so the edit ends before anyone hears of it.
 bool ComboBox::OnKeyPress(GdkEventKey* event) {

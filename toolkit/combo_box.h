@@ -16,7 +16,8 @@ class ComboBox final : public Gtk::ComboBoxText {
   // Counts and positions are 16-bit: the list holds at most this many.
   static constexpr std::int16_t kMaxEntries = 32767;
 
-  ComboBox();
+  // name: what the box is for, as the desktop's accessibility tools tell it.
+  explicit ComboBox(const Glib::ustring& name);
 
   Glib::ustring Text() const;
   // Also ends the user's edit: the text is the program's again.
@@ -34,6 +35,10 @@ class ComboBox final : public Gtk::ComboBoxText {
   // What the user typed has been sent on (by a button beside the box);
   // Enter and a chosen entry end the edit by themselves.
   void EndUserEdit();
+
+  // The keyboard goes to the text, all of it selected, so that what the
+  // user types next replaces it.
+  void FocusText();
 
   // Before the box's own handling of the key, which it never changes.
   sigc::signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;

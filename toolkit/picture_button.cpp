@@ -4,6 +4,7 @@
 
 #include <atkmm/object.h>
 
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -21,7 +22,10 @@ PictureButton::PictureButton(const Glib::ustring& text, Glib::RefPtr<Gdk::Pixbuf
 bool PictureButton::Face::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const int width = get_allocated_width();
   const int height = get_allocated_height();
-  if (!layout_) layout_ = create_pango_layout(text);
+  if (!layout_) {
+    layout_ = create_pango_layout(text);
+    MarkSimplifiedChinese(layout_->gobj());
+  }
   Pango::Rectangle ink, logical;
   layout_->get_pixel_extents(ink, logical);
 

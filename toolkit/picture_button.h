@@ -17,6 +17,8 @@ class PictureButton final : public Gtk::Button {
 
   const Glib::ustring& Text() const { return face_.text; }
   const Glib::RefPtr<Gdk::Pixbuf>& Picture() const { return face_.picture; }
+  // The text as it is laid out for drawing; null until it is first drawn.
+  Glib::RefPtr<const Pango::Layout> TextLayout() const { return face_.Layout(); }
 
  private:
   // The face asks for no space, so the button keeps exactly the rectangle
@@ -27,6 +29,7 @@ class PictureButton final : public Gtk::Button {
     Glib::RefPtr<Gdk::Pixbuf> picture;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     void on_unrealize() override;
+    Glib::RefPtr<const Pango::Layout> Layout() const { return layout_; }
 
    private:
     // Made once, not at every draw: the tool bar is drawn again whenever

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <atkmm/object.h>
+
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
 
-ProgressBar::ProgressBar() {
+ProgressBar::ProgressBar(const Glib::ustring& name) {
   bar_.get_style_context()->add_class(kProgressBarClass);
+  bar_.get_accessible()->set_name(name);
   add(bar_);
   bar_.show();
   Repaint();

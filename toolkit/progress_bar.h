@@ -5,6 +5,7 @@
 //
 // It has a window of its own, so that raising it puts it over the page too.
 
+#include <glibmm/ustring.h>
 #include <gtkmm/progressbar.h>
 
 #include "toolkit/own_window.h"
@@ -13,7 +14,8 @@ namespace tarvenna::toolkit {
 
 class ProgressBar final : public OwnWindow {
  public:
-  ProgressBar();
+  // name: what the bar shows, as the desktop's accessibility tools tell it.
+  explicit ProgressBar(const Glib::ustring& name);
 
   float Min() const { return min_; }
   float Max() const { return max_; }

@@ -2,6 +2,7 @@
 
 #include <atkmm/object.h>
 
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -11,6 +12,7 @@ StatusBar::StatusBar() {
   label_.set_xalign(0.0f);
   label_.set_ellipsize(Pango::ELLIPSIZE_END);
   label_.set_single_line_mode(true);
+  MarkSimplifiedChinese(label_.gobj());
   face_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
   add(face_);
   face_.show();

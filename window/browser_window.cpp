@@ -105,6 +105,7 @@ void BrowserWindow::Load() {
   browser.ProgressChange.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_ProgressChange));
   browser.TitleChange.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_TitleChange));
   browser.NewWindow2.connect(sigc::mem_fun(*this, &BrowserWindow::WebBrowser1_NewWindow2));
+  ListenForAddressKeys();
 
   add(Form());
   Form().show_all();

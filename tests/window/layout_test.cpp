@@ -241,9 +241,10 @@ TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
     EXPECT_EQ(b.button.Text(), b.text);
     Gtk::Widget* face = b.button.get_child();
     ASSERT_NE(face, nullptr);
-    auto text = face->create_pango_layout(b.text);
+    // The text as the face draws it, in the face it is drawn in.
+    ASSERT_TRUE(RunUntil([&] { return bool(b.button.TextLayout()); })) << "the text was never drawn";
     int text_width = 0, text_height = 0;
-    text->get_pixel_size(text_width, text_height);
+    b.button.TextLayout()->get_pixel_size(text_width, text_height);
     EXPECT_LE(text_width, face->get_allocated_width()) << "the text is cut off";
     if (b.picture_width == 0) {
       EXPECT_FALSE(b.button.Picture());
