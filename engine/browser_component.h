@@ -43,6 +43,10 @@ class BrowserComponent {
   // The address of the current page; "" before any page.
   virtual std::string LocationURL() const = 0;
 
+  // An input method is composing text in the page (typed, not yet
+  // committed): until it has done, every key is the input method's.
+  virtual bool Composing() const = 0;
+
   // Marks the component as a top-level browser window.
   virtual void SetRegisterAsBrowser(bool top_level) = 0;
 

@@ -270,6 +270,20 @@ std::string WebKitComponent::LocationName() const {
 
 std::string WebKitComponent::LocationURL() const { return view_ ? base::OrEmpty(webkit_web_view_get_uri(view_)) : ""; }
 
+// WebKit hands the view's keys to its input method before the page.
+bool WebKitComponent::Composing() const {
+  WebKitInputMethodContext* input = view_ ? webkit_web_view_get_input_method_context(view_) : nullptr;
+  if (!input) return false;
+  char* preedit = nullptr;
+  GList* underlines = nullptr;
+  guint cursor = 0;
+  webkit_input_method_context_get_preedit(input, &preedit, &underlines, &cursor);
+  const bool composing = preedit && *preedit;
+  g_free(preedit);
+  g_list_free_full(underlines, reinterpret_cast<GDestroyNotify>(webkit_input_method_underline_free));
+  return composing;
+}
+
 std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 
 // WebKit reports a load interrupted by a newer one (or by Stop) finished

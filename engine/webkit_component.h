@@ -48,6 +48,7 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void Navigate(const std::string& address) override;
   std::string LocationName() const override;
   std::string LocationURL() const override;
+  bool Composing() const override;
   // Every view WebKit is handed for a new window is a browser of its own.
   void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;

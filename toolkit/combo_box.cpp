@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "base/g_unique.h"
 #include "toolkit/keys.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -20,9 +21,17 @@ void KeepButtonOutOfFocus(GtkWidget* widget, gpointer) {
 
 }  // namespace
 
-ComboBox::ComboBox() : Control(gtk_combo_box_text_new_with_entry()) {
+ComboBox::ComboBox(const std::string& name) : Control(gtk_combo_box_text_new_with_entry()) {
   AddStyleClass(widget(), kAddressBoxClass);
   GtkWidget* entry = Entry();
+  // A screen reader names the box, and the text in it, by what it is for.
+  for (GtkWidget* named : {widget(), entry}) atk_object_set_name(gtk_widget_get_accessible(named), name.c_str());
+  MarkSimplifiedChinese(GTK_ENTRY(entry));
+  // And the list's entries, as it draws them.
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget()));
+  for (GList* cell = cells; cell; cell = cell->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) MarkSimplifiedChinese(GTK_CELL_RENDERER_TEXT(cell->data));
+  g_list_free(cells);
   gtk_entry_set_activates_default(GTK_ENTRY(entry), FALSE);
   key_pressed_ = base::SignalConnection(entry, "key-press-event", G_CALLBACK(KeyPressed), this);
   changed_ = base::SignalConnection(widget(), "changed", G_CALLBACK(Changed), this);
@@ -65,6 +74,11 @@ void ComboBox::AddItem(const std::string& text) {
 bool ComboBox::UserEditing() const { return edited_ && gtk_widget_is_focus(Entry()); }
 
 void ComboBox::EndUserEdit() { edited_ = false; }
+
+void ComboBox::FocusText() {
+  gtk_widget_grab_focus(Entry());
+  gtk_editable_select_region(GTK_EDITABLE(Entry()), 0, -1);
+}
 
 // Enter sends what was typed, so the edit ends before anyone hears of it.
 gboolean ComboBox::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {

@@ -20,7 +20,8 @@ class ComboBox final : public Control {
   // Counts and positions are 16-bit: the list holds at most this many.
   static constexpr std::int16_t kMaxEntries = 32767;
 
-  ComboBox();
+  // name: what the box is for, as the desktop's accessibility tools tell it.
+  explicit ComboBox(const std::string& name);
 
   std::string Text() const;
   // Also ends the user's edit: the text is the program's again.
@@ -38,6 +39,10 @@ class ComboBox final : public Control {
   // What the user typed has been sent on (by a button beside the box);
   // Enter and a chosen entry end the edit by themselves.
   void EndUserEdit();
+
+  // The keyboard goes to the text, all of it selected, so that what the
+  // user types next replaces it.
+  void FocusText();
 
   // The text the user types into.
   GtkWidget* Entry() const;

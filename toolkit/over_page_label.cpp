@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/own_window.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style_sheet.h"
 
 namespace tarvenna::toolkit {
@@ -29,6 +30,7 @@ GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name) {
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  MarkSimplifiedChinese(GTK_LABEL(label));
   Sheet().ApplyTo(label);
   GtkStyleContext* style = gtk_widget_get_style_context(label);
   gtk_style_context_add_class(style, "tarvenna-over-page");

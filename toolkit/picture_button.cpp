@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "toolkit/pictures.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -27,8 +28,10 @@ gboolean PictureButton::Draw(GtkWidget* face, cairo_t* cr, gpointer data) {
   auto* self = static_cast<PictureButton*>(data);
   const int width = gtk_widget_get_allocated_width(face);
   const int height = gtk_widget_get_allocated_height(face);
-  if (!self->layout_)
+  if (!self->layout_) {
     self->layout_ = base::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(face, self->text_.c_str()));
+    MarkSimplifiedChinese(self->layout_.get());
+  }
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(self->layout_.get(), &ink, &logical);
 

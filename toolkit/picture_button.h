@@ -26,6 +26,8 @@ class PictureButton final : public Control {
 
   const std::string& Text() const { return text_; }
   GdkPixbuf* Picture() const { return picture_; }
+  // The text as it is laid out for drawing; null until it is first drawn.
+  PangoLayout* TextLayout() const { return layout_.get(); }
 
   // The user clicked it, by the pointer or from the keyboard.
   base::Signal<void()> Clicked;

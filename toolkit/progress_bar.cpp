@@ -9,8 +9,11 @@
 
 namespace tarvenna::toolkit {
 
-ProgressBar::ProgressBar() : OwnWindow(gtk_progress_bar_new()), bar_(gtk_bin_get_child(GTK_BIN(widget()))) {
+ProgressBar::ProgressBar(const std::string& name)
+    : OwnWindow(gtk_progress_bar_new()), bar_(gtk_bin_get_child(GTK_BIN(widget()))) {
   AddStyleClass(bar_, kProgressBarClass);
+  // The bar itself carries the progress bar's role.
+  atk_object_set_name(gtk_widget_get_accessible(bar_), name.c_str());
   Repaint();
 }
 

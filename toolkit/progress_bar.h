@@ -5,13 +5,16 @@
 //
 // It has a window of its own, so that raising it puts it over the page too.
 
+#include <string>
+
 #include "toolkit/own_window.h"
 
 namespace tarvenna::toolkit {
 
 class ProgressBar final : public OwnWindow {
  public:
-  ProgressBar();
+  // name: what the bar shows, as the desktop's accessibility tools tell it.
+  explicit ProgressBar(const std::string& name);
 
   float Min() const { return min_; }
   float Max() const { return max_; }

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style.h"
 
 namespace tarvenna::toolkit {
@@ -13,6 +14,7 @@ StatusBar::StatusBar() : OwnWindow(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)), 
   gtk_label_set_xalign(GTK_LABEL(label_), 0.0f);
   gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label_), TRUE);
+  MarkSimplifiedChinese(GTK_LABEL(label_));
   gtk_box_pack_start(GTK_BOX(face), label_, TRUE, TRUE, 0);
   gtk_widget_set_no_show_all(label_, TRUE);
   atk_object_set_role(gtk_widget_get_accessible(widget()), ATK_ROLE_STATUSBAR);

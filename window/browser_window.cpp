@@ -50,6 +50,7 @@ void BrowserWindow::Load() {
   browser.NewWindow2.Connect([this](std::shared_ptr<engine::AutomationObject>& pp_disp, bool& cancel) {
     WebBrowser1_NewWindow2(pp_disp, cancel);
   });
+  ListenForAddressKeys();
 
   SetContent(Form());
   controls_->ShowAll();

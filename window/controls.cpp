@@ -6,6 +6,7 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/units.h"
 #include "window/layout.h"
+#include "window/texts.h"
 
 namespace tarvenna::window {
 
@@ -37,9 +38,13 @@ void Controls::ShowAll() { form_.ShowAll(); }
 toolkit::Control& Controls::Make(const layout::Control& row, engine::ComponentFactory& factory) {
   switch (row.kind) {
     case layout::Kind::kButton: made_.push_back(std::make_unique<toolkit::PictureButton>(row.text, row.picture)); break;
-    case layout::Kind::kAddressBox: made_.push_back(std::make_unique<toolkit::ComboBox>()); break;
+    case layout::Kind::kAddressBox:
+      made_.push_back(std::make_unique<toolkit::ComboBox>(texts::kAddressBoxName));
+      break;
     case layout::Kind::kStatusBar: made_.push_back(std::make_unique<toolkit::StatusBar>()); break;
-    case layout::Kind::kProgressBar: made_.push_back(std::make_unique<toolkit::ProgressBar>()); break;
+    case layout::Kind::kProgressBar:
+      made_.push_back(std::make_unique<toolkit::ProgressBar>(texts::kProgressBarName));
+      break;
     case layout::Kind::kBrowser:
       browser_ = factory.CreateComponent();
       return browser_->Widget();

@@ -16,4 +16,9 @@ inline constexpr const char* kGo = "转到";
 inline constexpr const char* kDownloading = "正在下载....";
 inline constexpr const char* kDownloaded = "下载完成";
 
+// What the address box and the progress bar are called for the desktop's
+// accessibility tools, which show nothing else of them by name.
+inline constexpr const char* kAddressBoxName = "地址";
+inline constexpr const char* kProgressBarName = "下载进度";
+
 }  // namespace tarvenna::window::texts

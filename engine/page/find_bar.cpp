@@ -13,6 +13,7 @@
 #include "base/attached.h"
 #include "engine/page/page_host.h"
 #include "toolkit/own_window.h"
+#include "toolkit/simplified_chinese.h"
 
 
 namespace tarvenna::engine::page {
@@ -217,6 +218,7 @@ gboolean DrawHint(GtkWidget* entry, cairo_t* cr, gpointer) {
       g_object_get_qdata(G_OBJECT(entry), composing))
     return FALSE;
   PangoLayout* hint = gtk_widget_create_pango_layout(entry, gtk_entry_get_placeholder_text(GTK_ENTRY(entry)));
+  toolkit::MarkSimplifiedChinese(hint);
   int x = 0, y = 0;
   gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &x, &y);
   GtkStyleContext* style = gtk_widget_get_style_context(entry);
@@ -300,10 +302,12 @@ void Make(gpointer view) {
   find.entry = gtk_search_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(find.entry), messages::kFindInPage);
   gtk_entry_set_width_chars(GTK_ENTRY(find.entry), 20);
+  toolkit::MarkSimplifiedChinese(GTK_ENTRY(find.entry));
   atk_object_set_name(gtk_widget_get_accessible(find.entry), messages::kFindInPage);
   find.count = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(find.count), 7);
   gtk_label_set_xalign(GTK_LABEL(find.count), 1.0f);
+  toolkit::MarkSimplifiedChinese(GTK_LABEL(find.count));
   find.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
   gtk_container_add(GTK_CONTAINER(find.bar), find.entry);
   gtk_container_add(GTK_CONTAINER(find.bar), find.count);

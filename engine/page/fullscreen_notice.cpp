@@ -9,6 +9,7 @@
 #include "engine/page/messages.h"
 #include "engine/page/page_host.h"
 #include "toolkit/own_window.h"
+#include "toolkit/simplified_chinese.h"
 #include "toolkit/style_sheet.h"
 
 namespace tarvenna::engine::page {
@@ -62,6 +63,7 @@ void Show(GtkWidget* view, GtkWindow* parent) {
   Hide(view);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWidget* label = gtk_label_new(messages::kHowToLeaveFullscreen);
+  toolkit::MarkSimplifiedChinese(GTK_LABEL(label));
   gtk_container_add(GTK_CONTAINER(window), label);
   for (GtkWidget* widget : {window, label}) Sheet().ApplyTo(widget);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "tarvenna-fullscreen-notice");

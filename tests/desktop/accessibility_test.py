@@ -20,6 +20,8 @@ R = pyatspi
 
 BUTTONS = ["后退", "前进", "刷新", "停止", "主页"]
 GO = "转到"
+ADDRESS = "地址"
+PROGRESS = "下载进度"
 DOWNLOADED = "下载完成"
 LINKS_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>Links</title></head>
 <body><p><a href="/one">one</a> <a href="/two">two</a></p></body></html>"""
@@ -120,11 +122,14 @@ def main(binary):
                   "expected push button %r, found %s" % (name, describe(control)))
             check(has_state(control, R.STATE_FOCUSABLE), "%s cannot take the focus" % describe(control))
 
-        # The address box: an editable text.
+        # The address box: an editable text, the box and its text named by
+        # what they are for.
         combo = controls[5]
-        check(combo.getRole() == R.ROLE_COMBO_BOX, "expected the address box, found %s" % describe(combo))
+        check(combo.getRole() == R.ROLE_COMBO_BOX and combo.name == ADDRESS,
+              "expected the address box %r, found %s" % (ADDRESS, describe(combo)))
         address = find(combo, lambda a: a.getRole() == R.ROLE_TEXT)
         check(address is not None and has_state(address, R.STATE_EDITABLE), "the address box has no editable text")
+        check(address.name == ADDRESS, "the address box's text is %s, not named %r" % (describe(address), ADDRESS))
 
         # The browser area: the page as a document, named by its title, whose
         # address the address box holds.
@@ -150,7 +155,8 @@ def main(binary):
 
         # The progress bar: full once the page has loaded.
         bar = find(controls[9], lambda a: a.getRole() == R.ROLE_PROGRESS_BAR)
-        check(bar is not None, "expected the progress bar, found %s" % describe(controls[9]))
+        check(bar is not None and bar.name == PROGRESS,
+              "expected the progress bar %r, found %s" % (PROGRESS, describe(bar or controls[9])))
         value = bar.queryValue()
         check(value.minimumValue == 0 and value.currentValue == value.maximumValue > 0,
               "the progress bar holds %s of %s..%s" % (value.currentValue, value.minimumValue, value.maximumValue))

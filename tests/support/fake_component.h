@@ -28,6 +28,7 @@ class FakeComponent final : public engine::BrowserComponent {
   void Navigate(const std::string& address) override { Call("Navigate", address); }
   std::string LocationName() const override;
   std::string LocationURL() const override;
+  bool Composing() const override { return composing; }
   void SetRegisterAsBrowser(bool top_level) override;
   std::shared_ptr<engine::AutomationObject> Object() override { return object; }
   toolkit::Control& Widget() override { return area; }
@@ -44,6 +45,7 @@ class FakeComponent final : public engine::BrowserComponent {
   std::string location_name;
   std::string location_url;
   bool register_as_browser = false;
+  bool composing = false;
   std::shared_ptr<engine::AutomationObject> object;
   toolkit::Control area;  // a drawing area, where the page would be
 

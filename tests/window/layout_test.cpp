@@ -237,9 +237,10 @@ TEST_F(WindowLayout, ControlsHoldWhatTheyShow) {
     EXPECT_EQ(b.button.Text(), b.text);
     GtkWidget* face = gtk_bin_get_child(GTK_BIN(b.button.widget()));
     ASSERT_NE(face, nullptr);
-    auto text = base::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(face, b.text));
+    // The text as the face draws it, in the face it is drawn in.
+    ASSERT_TRUE(RunUntil([&] { return b.button.TextLayout() != nullptr; })) << "the text was never drawn";
     int text_width = 0, text_height = 0;
-    pango_layout_get_pixel_size(text.get(), &text_width, &text_height);
+    pango_layout_get_pixel_size(b.button.TextLayout(), &text_width, &text_height);
     EXPECT_LE(text_width, gtk_widget_get_allocated_width(face)) << "the text is cut off";
     if (b.picture_width == 0) {
       EXPECT_FALSE(b.button.Picture());
