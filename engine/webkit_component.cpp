@@ -274,13 +274,13 @@ std::string WebKitComponent::LocationURL() const { return view_ ? base::OrEmpty(
 bool WebKitComponent::Composing() const {
   WebKitInputMethodContext* input = view_ ? webkit_web_view_get_input_method_context(view_) : nullptr;
   if (!input) return false;
+  // Without its underlines: WebKitGTK 2.54 loses the attribute iterator
+  // it walks them with.
   char* preedit = nullptr;
-  GList* underlines = nullptr;
   guint cursor = 0;
-  webkit_input_method_context_get_preedit(input, &preedit, &underlines, &cursor);
+  webkit_input_method_context_get_preedit(input, &preedit, nullptr, &cursor);
   const bool composing = preedit && *preedit;
   g_free(preedit);
-  g_list_free_full(underlines, reinterpret_cast<GDestroyNotify>(webkit_input_method_underline_free));
   return composing;
 }
 
