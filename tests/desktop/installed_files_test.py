@@ -25,12 +25,17 @@ from gi.repository import GdkPixbuf  # noqa: E402
 APP_ID = "org.tarvenna.Tarvenna"
 DESKTOP_ENTRY = "share/applications/%s.desktop" % APP_ID
 METAINFO = "share/metainfo/%s.metainfo.xml" % APP_ID
-ICON = "share/icons/hicolor/32x32/apps/%s.png" % APP_ID
+# The launcher icon at each size of the theme (32 is the window icon's),
+# and scalable.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ICONS = {size: "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID) for size in ICON_SIZES}
+SCALABLE_ICON = "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID
 INSTALLED = {
     "bin/tarvenna",
     DESKTOP_ENTRY,
     METAINFO,
-    ICON,
+    *ICONS.values(),
+    SCALABLE_ICON,
     "share/man/man1/tarvenna.1.gz",
     "share/doc/tarvenna/copyright",
     "share/doc/tarvenna/changelog.gz",
@@ -143,14 +148,69 @@ def pixels(pixbuf):
              for x in range(pixbuf.get_width())] for y in range(pixbuf.get_height())]
 
 
+def alphas(pixbuf):
+    pixbuf = pixbuf if pixbuf.get_has_alpha() else pixbuf.add_alpha(False, 0, 0, 0)
+    data, stride = pixbuf.get_pixels(), pixbuf.get_rowstride()
+    return [[data[y * stride + 4 * x + 3] for x in range(pixbuf.get_width())] for y in range(pixbuf.get_height())]
+
+
+def unlike(picture, window_icon):
+    """How far a picture, brought to 32 x 32, is from the window icon: the
+    share of pixels where one is clear and the other not, and the mean
+    colour difference (0 to 255) where both show the globe."""
+    small = picture.scale_simple(32, 32, GdkPixbuf.InterpType.HYPER)
+    colours, seen, shown = pixels(window_icon), pixels(small), alphas(small)
+    near, wrong_shape = [], 0
+    for y in range(32):
+        for x in range(32):
+            if (colours[y][x] is None) != (shown[y][x] < 128):
+                wrong_shape += 1
+            elif colours[y][x] is not None:
+                near.append(sum(abs(a - b) for a, b in zip(colours[y][x], seen[y][x])) / 3.0)
+    return wrong_shape / (32.0 * 32.0), sum(near) / max(1, len(near))
+
+
 def icon(prefix, assets):
-    installed = GdkPixbuf.Pixbuf.new_from_file(os.path.join(prefix, ICON))
-    if (installed.get_width(), installed.get_height()) != (32, 32):
-        fail("the theme icon is %dx%d" % (installed.get_width(), installed.get_height()))
-    # The launcher shows the very picture the window shows as its icon.
     window_icon = GdkPixbuf.Pixbuf.new_from_file(os.path.join(assets, "globe.ico"))
-    if pixels(installed) != pixels(window_icon):
-        fail("the theme icon's pixels are not the window icon's")
+    pictures = {}
+    for size, path in ICONS.items():
+        if not os.path.isfile(os.path.join(prefix, path)):
+            fail("no %dx%d icon in the theme: %s" % (size, size, path))
+        pictures[size] = GdkPixbuf.Pixbuf.new_from_file(os.path.join(prefix, path))
+        if (pictures[size].get_width(), pictures[size].get_height()) != (size, size):
+            fail("the %dx%d theme icon is %dx%d" % (size, size, pictures[size].get_width(),
+                                                    pictures[size].get_height()))
+    # The launcher shows the very picture the window shows as its icon.
+    if pixels(pictures[32]) != pixels(window_icon):
+        fail("the theme icon's pixels at 32x32 are not the window icon's")
+    # Drawn, not scaled, at the other sizes: large enough for a dock.
+    svg = os.path.join(prefix, SCALABLE_ICON)
+    if not os.path.isfile(svg):
+        fail("no scalable icon in the theme: " + SCALABLE_ICON)
+    pictures["scalable"] = GdkPixbuf.Pixbuf.new_from_file_at_size(svg, 256, 256)
+    if (pictures["scalable"].get_width(), pictures["scalable"].get_height()) != (256, 256):
+        fail("the scalable icon does not draw at 256x256")
+    for size, picture in pictures.items():
+        # The same globe: its outline and colours, seen at 32 x 32.
+        wrong_shape, colour_difference = unlike(picture, window_icon)
+        print("%-8s differs from the window icon in %.1f %% of its outline, by %.1f in colour"
+              % (size, 100 * wrong_shape, colour_difference))
+        if wrong_shape > 0.12 or colour_difference > 16:
+            fail("the %s icon is not the window icon's globe" % size)
+        shown = alphas(picture)
+        if size != "scalable" and size < 32:
+            # Every pixel is the globe's or clear: a small icon is not a blur.
+            if any(0 < a < 255 for row in shown for a in row):
+                fail("the %dx%d icon has half-clear pixels, so it shows blurred" % (size, size))
+        elif size == "scalable" or size > 32:
+            # A sharp rim: from clear to the globe within two pixels, as one
+            # drawn at its size has it, where a 32 scaled up takes many.
+            middle = shown[len(shown) // 2]
+            for side in (middle, middle[::-1]):
+                opaque = next(i for i, a in enumerate(side) if a == 255)
+                blurred = sum(1 for a in side[:opaque] if a > 0)
+                if blurred > 2:
+                    fail("the %s icon's rim fades over %d pixels: it is blurred" % (size, blurred))
 
 
 def licence(prefix, sources):
