@@ -6,7 +6,10 @@ It needs only the Python standard library and always writes the same bytes,
 so the pictures can be rebuilt and compared at any time.
 
 Writes into assets/:
-  globe.ico, globe.png            the window and launcher icon
+  globe.ico, globe.png            the window icon, 32 x 32, also the launcher's
+  icons/globe-N.png, icons/globe.svg
+                                  the launcher icon at the desktop's other sizes
+                                  (16, 24, 48, 64, 128, 256) and scalable
   back.gif, forward.gif, refresh.gif, stop.gif, home.gif
                                   pictures for the tool-bar buttons
 """
@@ -265,35 +268,227 @@ def draw_home():
     return c
 
 
-def draw_globe():
-    size, r = 32, 15.3
-    cx = cy = 16.0
-    lon0, lat0 = math.radians(-35.0), math.radians(22.0)
-    lands = [polygon(p) for p in CONTINENTS]
-    light = norm((-0.55, -0.62, 0.56))
+# The globe, one design at every size: a sphere of radius 15.3 in a square of
+# 32, turned to show the Atlantic, lit from the upper left, with a dark rim.
+GLOBE_RADIUS = 15.3 / 32.0  # of the picture's side
+FACING = (-35.0, 22.0)  # the longitude and latitude in the middle, in degrees
+OCEAN = (34, 104, 222)
+LAND = (58, 168, 52)
+RIM = (12, 32, 92)
+LIGHT = (-0.55, -0.62, 0.56)  # towards the light; x to the right, y down, z out of the screen
+
+
+def globe_lands():
+    """A test (longitude, latitude) -> bool for each continent, with a quick
+    look at its bounds first, which large pictures need."""
+    def bounded(points):
+        inside = polygon(points)
+        lo_x, hi_x = min(p[0] for p in points), max(p[0] for p in points)
+        lo_y, hi_y = min(p[1] for p in points), max(p[1] for p in points)
+        return lambda x, y: lo_x <= x <= hi_x and lo_y <= y <= hi_y and inside(x, y)
+    return [bounded(p) for p in CONTINENTS]
+
+
+def globe_ground(nx, ny, lands):
+    """LAND or OCEAN at (nx, ny) on the unit disc (y down)."""
+    lon, lat = unproject(nx, -ny, math.radians(FACING[0]), math.radians(FACING[1]))
+    p = (math.degrees(lon), math.degrees(lat))
+    return LAND if any(s(*p) for s in lands) else OCEAN
+
+
+def globe_lit(base, nx, ny):
+    """base as the light falls on it at (nx, ny) on the unit disc: diffuse
+    light and a glossy highlight."""
+    light = norm(LIGHT)
     half = norm((light[0], light[1], light[2] + 1.0))
-    ocean = (34, 104, 222)
-    land = (58, 168, 52)
+    nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
+    diffuse = max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
+    gloss = max(0.0, nx * half[0] + ny * half[1] + nz * half[2]) ** 18
+    k = 0.34 + 0.86 * diffuse
+    col = tuple(v * k for v in base)
+    return mix(col, (255, 255, 255), 0.65 * gloss)
+
+
+def draw_globe():
+    """The window icon: 32 x 32, each pixel either the globe's or clear."""
+    size = 32
+    r = size * GLOBE_RADIUS
+    cx = cy = size / 2.0
+    lands = globe_lands()
 
     def on_globe(x, y):
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
     def shade(x, y):
         nx, ny = (x - cx) / r, (y - cy) / r
-        nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
-        lon, lat = unproject(nx, -ny, lon0, lat0)
-        p = (math.degrees(lon), math.degrees(lat))
-        base = land if any(s(*p) for s in lands) else ocean
-        diffuse = max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
-        gloss = max(0.0, nx * half[0] + ny * half[1] + nz * half[2]) ** 18
-        k = 0.34 + 0.86 * diffuse
-        col = tuple(v * k for v in base)
-        return mix(col, (255, 255, 255), 0.65 * gloss)
+        return globe_lit(globe_ground(nx, ny, lands), nx, ny)
 
     c = Canvas(size, size)
     # Crisp edges: the icon lands on panels and title bars of any colour.
-    c.layer(on_globe, shade, (12, 32, 92), bevel=0.0, soft=False)
+    c.layer(on_globe, shade, RIM, bevel=0.0, soft=False)
     return c
+
+
+def draw_small_globe(size):
+    """The globe under 32 pixels, as RGBA rows, drawn pixel by pixel so that
+    it stays sharp: a pixel is the globe's when its middle is, a rim pixel
+    is the rim's colour, and any other is wholly land or wholly sea, lit at
+    its middle. (Mixed coasts and a half-covered rim blur at this size.)"""
+    r, c, n = size * GLOBE_RADIUS, size / 2.0, SAMPLES
+    lands = globe_lands()
+    solid = [[(i + 0.5 - c) ** 2 + (j + 0.5 - c) ** 2 <= r * r for i in range(size)] for j in range(size)]
+
+    def on(i, j):
+        return 0 <= i < size and 0 <= j < size and solid[j][i]
+
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            if not solid[j][i]:
+                row.append((0, 0, 0, 0))
+            elif not (on(i - 1, j) and on(i + 1, j) and on(i, j - 1) and on(i, j + 1)):
+                row.append(RIM + (255,))
+            else:
+                land = sum(globe_ground((i + (a + 0.5) / n - c) / r, (j + (b + 0.5) / n - c) / r, lands) == LAND
+                           for b in range(n) for a in range(n))
+                base = LAND if 2 * land >= n * n else OCEAN
+                row.append(to_bytes(globe_lit(base, (i + 0.5 - c) / r, (j + 0.5 - c) / r)) + (255,))
+        rows.append(row)
+    return rows
+
+
+def draw_large_globe(size):
+    """The globe from 48 pixels up, as RGBA rows: each pixel the mean of the
+    samples on the globe, its opacity the share of them, so the rim (as wide
+    as one pixel of 32) and the coasts come out smooth."""
+    r, c, n = size * GLOBE_RADIUS, size / 2.0, SAMPLES
+    rim = size / 32.0
+    lands = globe_lands()
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            hits, acc = 0, [0.0, 0.0, 0.0]
+            for b in range(n):
+                for a in range(n):
+                    x, y = i + (a + 0.5) / n, j + (b + 0.5) / n
+                    d2 = (x - c) ** 2 + (y - c) ** 2
+                    if d2 > r * r:
+                        continue
+                    hits += 1
+                    if d2 > (r - rim) ** 2:
+                        col = RIM
+                    else:
+                        nx, ny = (x - c) / r, (y - c) / r
+                        col = globe_lit(globe_ground(nx, ny, lands), nx, ny)
+                    for k in range(3):
+                        acc[k] += col[k]
+            if hits:
+                row.append(to_bytes([v / hits for v in acc]) + (int(round(255.0 * hits / (n * n))),))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def project(lon, lat):
+    """Where (longitude, latitude) in degrees shows on the unit disc (y down);
+    a point on the far side is put on the disc's edge, so that outlines that
+    pass behind the globe follow its rim."""
+    lon0, lat0 = math.radians(FACING[0]), math.radians(FACING[1])
+    lon, lat = math.radians(lon), math.radians(lat)
+    x = math.cos(lat) * math.sin(lon - lon0)
+    y = math.cos(lat0) * math.sin(lat) - math.sin(lat0) * math.cos(lat) * math.cos(lon - lon0)
+    seen = math.sin(lat0) * math.sin(lat) + math.cos(lat0) * math.cos(lat) * math.cos(lon - lon0)
+    if seen < 0.0:
+        d = math.hypot(x, y)
+        x, y = x / d, y / d
+    return x, -y
+
+
+def globe_svg():
+    """The globe as a scalable picture of 32 units: the same sea, land, rim
+    and light as the pixels, the light as gradients fitted to globe_lit."""
+    size = 32.0
+    r, c = size * GLOBE_RADIUS, size / 2.0
+    light = norm(LIGHT)
+    half = norm((light[0], light[1], light[2] + 1.0))
+
+    def colour(rgb):
+        return "#%02x%02x%02x" % rgb
+
+    def number(v):
+        return ("%.2f" % v).rstrip("0").rstrip(".")
+
+    paths = []
+    for outline in CONTINENTS:
+        points = []
+        for (x0, y0), (x1, y1) in zip(outline, outline[1:] + outline[:1]):
+            # Straight in longitude and latitude, as the pixels have them.
+            steps = max(1, int(math.ceil(max(abs(x1 - x0), abs(y1 - y0)) / 2.0)))
+            for k in range(steps):
+                t = k / steps
+                nx, ny = project(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+                points.append("%s %s" % (number(c + r * nx), number(c + r * ny)))
+        paths.append('    <path d="M%sZ"/>' % " L".join(points))
+
+    # The diffuse light falls off with the distance from the point that faces
+    # the light: a gradient round that point darkens the sea and land
+    # (black) or brightens them a little (white) by globe_lit's mean amount
+    # at each distance, out to the far rim.
+    fx, fy = c + r * light[0], c + r * light[1]
+    reach = math.hypot(fx - c, fy - c) + r
+    shade_stops = []
+    for k in range(11):
+        t = k / 10.0
+        seen = []
+        for j in range(64):
+            for i in range(64):
+                x, y = (i + 0.5) / 2.0, (j + 0.5) / 2.0
+                nx, ny = (x - c) / r, (y - c) / r
+                if nx * nx + ny * ny <= 1.0 and abs(math.hypot(x - fx, y - fy) / reach - t) <= 0.05:
+                    nz = math.sqrt(1.0 - nx * nx - ny * ny)
+                    seen.append(0.34 + 0.86 * max(0.0, nx * light[0] + ny * light[1] + nz * light[2]))
+        bright = sum(seen) / len(seen) if seen else 0.34
+        tint, opacity = ("#ffffff", min(0.2, bright - 1.0)) if bright > 1.0 else ("#000000", 1.0 - bright)
+        shade_stops.append('      <stop offset="%s" stop-color="%s" stop-opacity="%s"/>'
+                           % (number(t), tint, number(opacity)))
+    # The highlight is round about the point that faces the half vector.
+    gx, gy = c + r * half[0], c + r * half[1]
+    spread = 0.6 * r
+    gloss_stops = []
+    for k in range(7):
+        t = k / 6.0
+        # The angle from the highlight's middle, seen on a sphere of radius r.
+        angle = math.asin(min(1.0, t * spread / r))
+        gloss_stops.append('      <stop offset="%s" stop-color="#ffffff" stop-opacity="%s"/>'
+                           % (number(t), number(0.65 * math.cos(angle) ** 18)))
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">',
+        '  <defs>',
+        '    <clipPath id="globe"><circle cx="%s" cy="%s" r="%s"/></clipPath>' % (number(c), number(c), number(r)),
+        '    <radialGradient id="light" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">'
+        % (number(fx), number(fy), number(reach)),
+        *shade_stops,
+        '    </radialGradient>',
+        '    <radialGradient id="gloss" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">'
+        % (number(gx), number(gy), number(spread)),
+        *gloss_stops,
+        '    </radialGradient>',
+        '  </defs>',
+        '  <circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (number(c), number(c), number(r), colour(OCEAN)),
+        '  <g clip-path="url(#globe)" fill="%s">' % colour(LAND),
+        *paths,
+        '  </g>',
+        '  <circle cx="%s" cy="%s" r="%s" fill="url(#light)"/>' % (number(c), number(c), number(r)),
+        '  <circle cx="%s" cy="%s" r="%s" fill="url(#gloss)"/>' % (number(c), number(c), number(r)),
+        '  <circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="1"/>'
+        % (number(c), number(c), number(r - 0.5), colour(RIM)),
+        '</svg>',
+    ]
+    return ("\n".join(lines) + "\n").encode("utf-8")
 
 
 def norm(v):
@@ -614,11 +809,16 @@ PICTURES = [
 ]
 
 
+# The launcher's sizes besides the window icon's 32.
+THEME_SIZES = (16, 24, 48, 64, 128, 256)
+
+
 def write(name, blob):
     path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(blob)
-    print("%-12s %6d bytes" % (name, len(blob)))
+    print("%-18s %6d bytes" % (name, len(blob)))
 
 
 def main():
@@ -628,6 +828,11 @@ def main():
     # The PNG carries exactly the icon's pixels, for the desktop's icon theme.
     write("globe.png", png_bytes([[(0, 0, 0, 0) if k == 0 else palette[k] + (255,) for k in row]
                                   for row in rows]))
+    # The same globe for the desktop's icon theme at its other sizes.
+    for size in THEME_SIZES:
+        rows = draw_small_globe(size) if size < 32 else draw_large_globe(size)
+        write("icons/globe-%d.png" % size, png_bytes(rows))
+    write("icons/globe.svg", globe_svg())
     for name, draw in PICTURES:
         canvas = draw()
         blob = gif_bytes(canvas)

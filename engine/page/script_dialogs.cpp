@@ -41,7 +41,12 @@ std::string TitleFor(WebKitWebView* view) {
   if (GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr) {
     if (const char* host = g_uri_get_host(uri); host && *host) {
       title = host;
-      if (g_uri_get_port(uri) != -1) title += ":" + std::to_string(g_uri_get_port(uri));
+      // Appended piece by piece: GCC 12 at -O3 takes the temporary of
+      // ":" + to_string() for an overlapping copy (-Wrestrict).
+      if (g_uri_get_port(uri) != -1) {
+        title += ':';
+        title += std::to_string(g_uri_get_port(uri));
+      }
       title += messages::kDialogFromHost;
     }
     g_uri_unref(uri);

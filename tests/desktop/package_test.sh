@@ -1,8 +1,10 @@
 #!/bin/sh
 # The Debian package as a user's machine meets it: built with cpack, checked
-# by lintian, installed with apt, started, closed and removed again.
-#   package_test.sh build BUILD_DIR OUT_DIR
+# by lintian and by the desktop's own tools, installed with apt, started,
+# closed and removed again.
+#   package_test.sh build BUILD_DIR OUT_DIR VERSION
 #   package_test.sh lintian OUT_DIR
+#   package_test.sh contents OUT_DIR TESTS_DIR SOURCE_DIR VERSION
 #   package_test.sh install OUT_DIR TESTS_DIR     (as root, on a display)
 set -eu
 step=$1
@@ -18,7 +20,7 @@ the_package() {
 
 case $step in
 build)
-  build_dir=$1 out=$2
+  build_dir=$1 out=$2 version=$3
   rm -rf "$out"
   cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out"
   deb=$(the_package "$out")
@@ -26,30 +28,63 @@ build)
   dpkg-deb --contents "$deb"
   [ "$(dpkg-deb --field "$deb" Package)" = tarvenna ] || fail "the package is not called tarvenna"
   [ "$(dpkg-deb --field "$deb" Section)" = web ] || fail "the package is not in section web"
+  # The release, in its first Debian revision.
+  [ "$(dpkg-deb --field "$deb" Version)" = "$version-1" ] ||
+    fail "the package's version is $(dpkg-deb --field "$deb" Version), not $version-1"
   depends=$(dpkg-deb --field "$deb" Depends)
-  # What the program needs without linking to it, and what dpkg-shlibdeps
-  # found in the binary.
+  # What the program needs without linking to it (first a font with
+  # Simplified Chinese, which another may stand in for), and what
+  # dpkg-shlibdeps found in the binary.
+  echo "$depends" | tr ',' '\n' | grep -q '^ *fonts-noto-cjk |' ||
+    fail "Depends lacks a choice of Simplified-Chinese fonts: $depends"
   # Debian 13 renamed GTK's library package for its 64-bit time.
   gtk=libgtk-3-0
   if dpkg-query -W -f='${Status}' libgtk-3-0t64 2>/dev/null | grep -q 'ok installed'; then gtk=libgtk-3-0t64; fi
-  for needed in fonts-noto-cjk bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 $gtk libc6; do
+  for needed in bubblewrap xdg-dbus-proxy libwebkit2gtk-4.1-0 $gtk libc6; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || fail "Depends lacks $needed: $depends"
   done
   # The program speaks GTK's own C API: none of the C++ bindings is needed.
   if echo "$depends" | grep -qE 'lib(gtkmm|glibmm|giomm|sigc\+\+|cairomm|pangomm|atkmm)'; then
     fail "Depends names a C++ binding of GTK: $depends"
   fi
-  # Debian wants binaries stripped of their debugging symbols.
+  # Debian wants binaries stripped of their debugging symbols and of the
+  # compilers' names.
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/tarvenna > "$out/tarvenna.bin"
   file "$out/tarvenna.bin" | grep -q ', stripped' || fail "the packaged binary is not stripped: $(file "$out/tarvenna.bin")"
+  if readelf --wide --section-headers "$out/tarvenna.bin" | grep -q ' \.comment '; then
+    fail "the packaged binary keeps its .comment section"
+  fi
   ;;
 lintian)
   deb=$(the_package "$1")
-  # Lintian says so when it runs as root, as it does in CI; that is no fault.
-  report=$(lintian --display-info "$deb" 2>&1) || true
+  # Every tag counts, down to the pedantic ones, but those the package
+  # overrides with its reason. Lintian says so when it runs as root, as
+  # it does in CI; that is no fault.
+  status=0
+  report=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2>&1) || status=$?
   echo "$report"
-  if echo "$report" | grep -q '^E:'; then fail "lintian reports errors"; fi
-  lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian fails the package"
+  tags=$(echo "$report" | grep '^[EWIPX]: ' || true)
+  [ -z "$tags" ] || fail "lintian tags the package: $tags"
+  [ "$status" -eq 0 ] || fail "lintian exited with $status"
+  ;;
+contents)
+  deb=$(the_package "$1") tests=$2 sources=$3 version=$4
+  root=$1/root
+  rm -rf "$root"
+  dpkg-deb --extract "$deb" "$root"
+  [ "$(ls -A "$root")" = usr ] || fail "the package puts files outside /usr: $(ls -A "$root")"
+  # What the package holds, checked as what `cmake --install` lays out.
+  check() {
+    name=$1
+    shift
+    /usr/bin/python3 "$tests/installed_files_test.py" "$name" "$root/usr" "$@" || exit 1
+  }
+  check layout
+  check desktop-entry
+  check metainfo "$version" "$sources"
+  check icon "$sources/assets"
+  check manual "$version"
+  check licence "$sources"
   ;;
 install)
   deb=$(the_package "$1") tests=$2
