@@ -12,6 +12,7 @@
 
 #include "base/failure.h"
 #include "engine/messages.h"
+#include "engine/shown_address.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -69,7 +70,7 @@ void Show(WebKitWebView* view, const char* address, const char* base, const char
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   const std::string page = Filled(std::string_view(data, size), {{"TITLE", Escaped(messages::kErrorPageTitle)},
-                                                                 {"ADDRESS", Escaped(address)},
+                                                                 {"ADDRESS", Escaped(ShownAddress(address).c_str())},
                                                                  {"REASON", Escaped(reason)},
                                                                  {"DETAIL", Escaped(detail)}});
   g_bytes_unref(bytes);

@@ -24,6 +24,7 @@
 #include "engine/print_requests.h"
 #include "engine/save_questions.h"
 #include "engine/script_dialogs.h"
+#include "engine/shown_address.h"
 #include "engine/tab_out.h"
 #include "engine/title_wait.h"
 #include "engine/webkit_engine.h"
@@ -192,7 +193,7 @@ std::string WebKitComponent::LocationName() const {
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return OrEmpty(webkit_web_view_get_uri(view_)); }
+std::string WebKitComponent::LocationURL() const { return ShownAddress(OrEmpty(webkit_web_view_get_uri(view_))); }
 
 std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 
