@@ -225,7 +225,8 @@ class TypingOverChanges : public FeedbackEngine, public ::testing::WithParamInte
   ::testing::AssertionResult FollowsThePage() {
     const std::string at = window.WebBrowser1().LocationURL();
     if (at.rfind(server.Url(GetParam().path), 0) != 0) return ::testing::AssertionFailure() << "the page is at " << at;
-    if (window.Combo1().Text().raw() != at) return ::testing::AssertionFailure() << "the box shows " << window.Combo1().Text();
+    if (window.Combo1().Text().raw() != at)
+      return ::testing::AssertionFailure() << "the box shows " << window.Combo1().Text();
     return ::testing::AssertionSuccess();
   }
 
