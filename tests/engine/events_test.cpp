@@ -300,11 +300,13 @@ TEST_F(EngineEvents, APageThatMovesWhileLoadingCompletesAtItsNewAddress) {
   server_.Page("/moving", "<!DOCTYPE html><title>甲</title><script>document.title = '乙';"
                           "setTimeout(() => history.pushState(null, '', '/moved-on'), 0);</script>"
                           "<img src='/held.png'>");
-  SoupServerMessage* held = nullptr;
-  server_.Handle("/held.png", [&](SoupServerMessage* message) {
-    held = SOUP_SERVER_MESSAGE(g_object_ref(message));
+  // The server outlives this body: what it holds is kept apart.
+  auto holding = std::make_shared<SoupServerMessage*>(nullptr);
+  server_.Handle("/held.png", [holding](SoupServerMessage* message) {
+    *holding = SOUP_SERVER_MESSAGE(g_object_ref(message));
     soup_server_message_pause(message);
   });
+  SoupServerMessage*& held = *holding;
   Component().Navigate(server_.Url("/moving"));
   ASSERT_TRUE(RunUntil([&] { return held && Component().LocationURL() == server_.Url("/moved-on"); }))
       << Component().LocationURL() << "; " << Join(events_);

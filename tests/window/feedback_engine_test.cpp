@@ -13,6 +13,7 @@
 
 #include <glib-object.h>
 #include <gtkmm/entry.h>
+#include <sigc++/connection.h>
 
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
@@ -154,7 +155,14 @@ const Move kMoves[] = {
      "/secure/login.html?pushed", "/secure/login.html"},
 };
 
-class MovingPage : public FeedbackEngine, public ::testing::WithParamInterface<Move> {};
+class MovingPage : public FeedbackEngine, public ::testing::WithParamInterface<Move> {
+ protected:
+  // The window outlives the count: it goes with the fixture's base.
+  ~MovingPage() override { counting.disconnect(); }
+
+  int begun = 0;  // downloads begun since the page was shown
+  sigc::connection counting;
+};
 
 TEST_P(MovingPage, TheBoxFollowsAndRefreshLoadsWhatItShows) {
   server.Page("/spoof-push.html", PageWithLink("不动的页面", "#part"));
@@ -164,8 +172,7 @@ TEST_P(MovingPage, TheBoxFollowsAndRefreshLoadsWhatItShows) {
   window.WebBrowser1().Navigate(server.Url("/spoof-push.html"));
   ASSERT_TRUE(RunUntil([&] { return Loaded() && window.Combo1().Text() == server.Url("/spoof-push.html"); }))
       << window.Combo1().Text();
-  int begun = 0;
-  window.WebBrowser1().DownloadBegin.connect([&] { ++begun; });
+  counting = window.WebBrowser1().DownloadBegin.connect([this] { ++begun; });
 
   GetParam().move(window);
   ASSERT_TRUE(RunUntil([&] { return PageAt(window, GetParam().shown); }));
