@@ -20,6 +20,7 @@
 
 #include "engine/messages.h"
 #include "engine/webkit_engine.h"
+#include "tests/support/address_box.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/http_server.h"
@@ -211,6 +212,10 @@ TEST_P(Failing, ShowsTheAddressAndWhyAndTheWindowCarriesOn) {
   const std::string address = Open();
   EXPECT_TRUE(ShowsTheErrorPage(window, address, GetParam().reason));
   testing::Screenshot(std::string("error-page-") + GetParam().name + "-" + std::setlocale(LC_MESSAGES, nullptr));
+  // The list keeps what was entered, as it was entered.
+  if (GetParam().way == Way::kTyped) {
+    EXPECT_EQ(testing::ListOf(window.Combo1()), std::vector<std::string>{"http://" + GetParam().address(*this)});
+  }
   EXPECT_TRUE(untrusted.Requests().empty()) << "a request got through with the untrusted certificate";
 
   window.WebBrowser1().Navigate(server.Url("/next"));
