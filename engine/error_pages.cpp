@@ -1,6 +1,7 @@
 #include "engine/error_pages.h"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "base/failure.h"
 #include "engine/page/messages.h"
+#include "engine/shown_address.h"
 
 namespace tarvenna::engine {
 namespace {
@@ -56,8 +58,31 @@ std::string Filled(std::string_view page, std::initializer_list<Field> fields) {
   return result;
 }
 
+// What the page's policy lets run: its own one script (its button's), named
+// by its digest, and nothing else, though the page stands under the failed
+// site's origin (see LoadFailed).
+std::string ScriptSource(std::string_view page) {
+  constexpr std::string_view kOpen = "<script>", kClose = "</script>";
+  const std::size_t open = page.find(kOpen);
+  const std::size_t close = open == std::string_view::npos ? open : page.find(kClose, open);
+  if (close == std::string_view::npos) return "'none'";
+  const std::string_view script = page.substr(open + kOpen.size(), close - open - kOpen.size());
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  char* base64 = g_base64_encode(digest, length);
+  std::string source = std::string("'sha256-") + base64 + "'";
+  g_free(base64);
+  return source;
+}
+
 // Shows the page in place of address. base is the address the page
 // stands under, which gives it its origin and its place in the history.
+// detail is the engine's own account, in its own words, which the page
+// keeps folded away.
 void Show(WebKitWebView* view, const char* address, const char* base, const char* reason, const char* detail) {
   GError* error = nullptr;
   GBytes* bytes = g_resources_lookup_data(kErrorResource, G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
@@ -68,23 +93,32 @@ void Show(WebKitWebView* view, const char* address, const char* base, const char
   }
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  const std::string page = Filled(std::string_view(data, size), {{"TITLE", Escaped(messages::kErrorPageTitle)},
-                                                                 {"ADDRESS", Escaped(address)},
-                                                                 {"REASON", Escaped(reason)},
-                                                                 {"DETAIL", Escaped(detail)}});
+  const std::string_view source(data, size);
+  const std::string page = Filled(source, {{"SCRIPT_SOURCE", ScriptSource(source)},
+                                           {"TITLE", Escaped(messages::kErrorPageTitle)},
+                                           {"ADDRESS", Escaped(ShownAddress(address).c_str())},
+                                           {"REASON", Escaped(reason)},
+                                           {"DETAIL", Escaped(detail)}});
   g_bytes_unref(bytes);
   webkit_web_view_load_alternate_html(view, page.c_str(), address, base);
 }
 
-// Why a load failed, or null when it did not fail but was stopped: by
-// Stop, by a newer load, or by a download taking its place. (A load that
-// WebKit says the network library cancelled was stopped by nobody here:
-// WebKit connects ahead to an address it is about to load, and when that
-// connection meets an untrusted certificate first, the load hears only
-// that it was cancelled.)
-const char* Reason(const GError* error) {
-  if (error->domain == WEBKIT_NETWORK_ERROR)
-    return error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? nullptr : messages::kLoadFailed;
+// Why a load failed, in a sentence of the browser's own, or null when it
+// did not fail but was stopped: by Stop, by a newer load, or by a download
+// taking its place. (A load that WebKit says the network library cancelled
+// was stopped by nobody here: WebKit connects ahead to an address it is
+// about to load, and when that connection fails its secure handshake, an
+// untrusted certificate or a server that speaks no TLS, the load hears
+// only that it was cancelled.)
+const char* Reason(const GError* error, const char* address) {
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    switch (error->code) {
+      case WEBKIT_NETWORK_ERROR_CANCELLED: return nullptr;
+      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: return messages::kAddressUnsupported;
+      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: return messages::kFileNotFound;
+      default: return messages::kLoadFailed;
+    }
+  }
   if (error->domain == WEBKIT_POLICY_ERROR) {
     switch (error->code) {
       case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return nullptr;
@@ -93,8 +127,39 @@ const char* Reason(const GError* error) {
       default: return messages::kLoadFailed;
     }
   }
-  if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CONNECTION_REFUSED) return messages::kConnectionRefused;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED: return messages::kConnectionRefused;
+      case G_IO_ERROR_HOST_NOT_FOUND: return messages::kHostNotFound;
+      case G_IO_ERROR_TIMED_OUT: return messages::kTimedOut;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE: return messages::kNetworkUnreachable;
+      // The server closed the connection before its answer was whole, or
+      // before it answered at all.
+      case G_IO_ERROR_PARTIAL_INPUT: return messages::kConnectionClosed;
+      case G_IO_ERROR_CONNECTION_CLOSED:
+      case G_IO_ERROR_NOT_CONNECTED: return messages::kConnectionReset;
+      case G_IO_ERROR_NOT_FOUND: return messages::kFileNotFound;
+      case G_IO_ERROR_PERMISSION_DENIED: return messages::kFileUnreadable;
+      case G_IO_ERROR_CANCELLED:
+        return g_str_has_prefix(address, "https:") ? messages::kSecureConnectionFailed : messages::kLoadFailed;
+      default: return messages::kLoadFailed;
+    }
+  }
   if (error->domain == G_RESOLVER_ERROR) return messages::kHostNotFound;
+  if (error->domain == G_TLS_ERROR)
+    return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? messages::kCertificateUntrusted
+                                                       : messages::kSecureConnectionFailed;
+  if (error->domain == SOUP_SESSION_ERROR) {
+    switch (error->code) {
+      case SOUP_SESSION_ERROR_PARSING:
+      case SOUP_SESSION_ERROR_ENCODING: return messages::kBadResponse;
+      case SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS:
+      case SOUP_SESSION_ERROR_REDIRECT_NO_LOCATION:
+      case SOUP_SESSION_ERROR_REDIRECT_BAD_URI: return messages::kRedirectFailed;
+      default: return messages::kLoadFailed;
+    }
+  }
   // WebKit's own checks of where a page sends it (too many times over, or
   // to an address it does not follow there) fail with no domain.
   const char* domain = g_quark_to_string(error->domain);
@@ -108,7 +173,7 @@ const char* Reason(const GError* error) {
 // reach into it and pass its own words off under the failed address
 // (under no address it could).
 gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, char* failing_uri, GError* error, gpointer) {
-  const char* reason = Reason(error);
+  const char* reason = Reason(error, failing_uri);
   if (!reason) return FALSE;
   base::FromC([&] { Show(view, failing_uri, failing_uri, reason, error->message); });
   return TRUE;

@@ -1,9 +1,11 @@
 #pragma once
 // A page that cannot be opened (refused, not found, untrusted, an address
 // the engine will not go to) is replaced by a page of the browser's own
-// that names the address and the reason. The view keeps the address that
-// failed, so the window shows it and Refresh tries it again. The page is
-// bundled with the program and asks nothing of the network.
+// that names the address and the reason in Chinese, whatever the desktop's
+// language, with a button that tries the address again. The view keeps the
+// address that failed, so the window shows it and Refresh tries it again
+// too. The page is bundled with the program and asks nothing of the
+// network.
 
 typedef struct _WebKitWebView WebKitWebView;
 

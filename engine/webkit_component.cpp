@@ -10,6 +10,7 @@
 #include "engine/command_watch.h"
 #include "engine/error_pages.h"
 #include "engine/related_view.h"
+#include "engine/shown_address.h"
 #include "engine/page/download_notices.h"
 #include "engine/page/downloads.h"
 #include "engine/page/find_bar.h"
@@ -69,6 +70,12 @@ struct WebKitComponent::Trampolines {
   }
   static void Progress(GObject*, GParamSpec*, gpointer self) {
     base::FromC([&] { Of(self)->ProgressNotified(); });
+  }
+  static void Address(GObject*, GParamSpec*, gpointer self) {
+    base::FromC([&] { Of(self)->AddressNotified(); });
+  }
+  static void Loading(GObject*, GParamSpec*, gpointer self) {
+    base::FromC([&] { Of(self)->LoadingNotified(); });
   }
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
@@ -134,6 +141,8 @@ void WebKitComponent::Install(WebKitWebView* view) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(Trampolines::LoadChanged), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(Trampolines::Title), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Trampolines::Progress), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(Trampolines::Address), this);
+  g_signal_connect(view_, "notify::is-loading", G_CALLBACK(Trampolines::Loading), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
   // The page's behaviours find the component as its view's host.
@@ -268,7 +277,7 @@ std::string WebKitComponent::LocationName() const {
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return view_ ? base::OrEmpty(webkit_web_view_get_uri(view_)) : ""; }
+std::string WebKitComponent::LocationURL() const { return view_ ? ShownAddress(base::OrEmpty(webkit_web_view_get_uri(view_))) : ""; }
 
 // WebKit hands the view's keys to its input method before the page.
 bool WebKitComponent::Composing() const {
@@ -291,6 +300,7 @@ std::shared_ptr<AutomationObject> WebKitComponent::Object() { return object_; }
 // waiting for its title must come out now, before the next DownloadBegin.
 void WebKitComponent::LoadStarted() {
   if (title_wait_->Waiting()) Settle();
+  address_moved_ = false;
   committed_ = false;
   title_raised_ = false;
   last_percent_ = -1;
@@ -309,21 +319,47 @@ void WebKitComponent::LoadFinished() { title_wait_->Begin(); }
 
 void WebKitComponent::TitleNotified() {
   title_raised_ = true;
-  TitleChange(base::OrEmpty(webkit_web_view_get_title(view_)));
+  RaiseTitleChange();
   if (title_wait_->Waiting()) Settle();
 }
 
 // The window follows each shown page through TitleChange, also a page
 // without a title, whose empty title WebKit does not tell when the page
-// before it had none either.
+// before it had none either, and a page that changed its address after
+// it was named.
 void WebKitComponent::Settle() {
   title_wait_->End();
   loading_ = false;
-  if (committed_ && !title_raised_) {
+  if (committed_ && (!title_raised_ || told_address_ != base::OrEmpty(webkit_web_view_get_uri(view_)))) {
     title_raised_ = true;
-    TitleChange(base::OrEmpty(webkit_web_view_get_title(view_)));
+    RaiseTitleChange();
   }
   DownloadComplete();
+}
+
+void WebKitComponent::RaiseTitleChange() {
+  told_address_ = base::OrEmpty(webkit_web_view_get_uri(view_));
+  TitleChange(base::OrEmpty(webkit_web_view_get_title(view_)));
+}
+
+// A page's address also changes without a load: history.pushState and
+// replaceState, a link to a place in the page, Back and Forward between
+// such places. The window follows the page through TitleChange, so it is
+// told then too. A load's own addresses (its redirects, its commit) come
+// with its own TitleChange. WebKit tells the address of a load asked for
+// before the load starts, and of Back within a page while it says it is
+// loading: which of the two it was shows when WebKit stops loading with no
+// load started.
+void WebKitComponent::AddressNotified() {
+  if (loading_) return;
+  address_moved_ = webkit_web_view_is_loading(view_);
+  if (!address_moved_) RaiseTitleChange();
+}
+
+void WebKitComponent::LoadingNotified() {
+  if (!address_moved_ || webkit_web_view_is_loading(view_)) return;
+  address_moved_ = false;
+  if (!loading_) RaiseTitleChange();
 }
 
 // A web process that dies (killed, or past its memory limit) takes the

@@ -83,6 +83,9 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void LoadFinished();
   void TitleNotified();
   void ProgressNotified();
+  void AddressNotified();
+  void LoadingNotified();
+  void RaiseTitleChange();
   void Settle();
   void WebProcessTerminated();
   void UserNavigates();
@@ -107,6 +110,11 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   bool committed_ = false;
   bool title_raised_ = false;
   std::int32_t last_percent_ = -1;
+  // The page's address as WebKit held it at the latest TitleChange.
+  std::string told_address_;
+  // WebKit has told a new address while it was loading and no load of
+  // ours had started: a load about to start, or a move within the page.
+  bool address_moved_ = false;
 };
 
 }  // namespace tarvenna::engine

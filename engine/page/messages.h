@@ -40,16 +40,25 @@ inline constexpr const char* kFindOverBefore = "超过 ";
 inline constexpr const char* kFindOverAfter = " 处";
 
 // The page shown in place of one that could not be opened, and its
-// reasons.
+// reasons, each in words of the browser's own.
 inline constexpr const char* kErrorPageTitle = "无法打开页面";
 inline constexpr const char* kConnectionRefused = "服务器拒绝了连接：这个地址上没有正在运行的网站，或者它不接受连接。";
 inline constexpr const char* kHostNotFound = "找不到这个网址的服务器：它的主机名无法解析。请检查拼写和网络连接。";
+inline constexpr const char* kTimedOut = "服务器太久没有响应，连接已超时。它可能正忙，或者暂时无法访问。";
+inline constexpr const char* kNetworkUnreachable = "无法到达这个服务器所在的网络。请检查您的网络连接。";
+inline constexpr const char* kConnectionClosed = "服务器没有发回完整的页面就关闭了连接。";
+inline constexpr const char* kConnectionReset = "与服务器的连接被意外中断（连接被重置）。";
+inline constexpr const char* kBadResponse = "服务器发回的响应无效，浏览器无法读懂它。";
 inline constexpr const char* kCertificateUntrusted =
-    "这个网站的安全证书不可信，可能有人在冒充它。为了保护你的信息，浏览器没有打开这个网站。";
+    "这个网站的安全证书不可信，可能有人在冒充它。为了保护您的信息，浏览器没有打开这个网站。";
+inline constexpr const char* kSecureConnectionFailed =
+    "无法与这个网站建立安全连接：它的证书不可信，或者它不支持安全连接。为了保护您的信息，浏览器没有打开这个网站。";
 inline constexpr const char* kAddressRefused = "出于安全考虑，浏览器不连接这个地址或端口。";
 inline constexpr const char* kAddressUnsupported = "浏览器无法打开这种地址：它无效，或者使用了浏览器不支持的协议。";
 inline constexpr const char* kRedirectFailed =
     "这个网站的重定向无法完成：重定向次数过多（可能形成了循环），或者转向了无法打开的地址。";
+inline constexpr const char* kFileNotFound = "找不到这个文件：它不存在，或者已被移动或删除。";
+inline constexpr const char* kFileUnreadable = "无法读取这个文件：您没有读取它的权限。";
 inline constexpr const char* kLoadFailed = "页面没能载入。";
 
 }  // namespace tarvenna::engine::messages

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/page/messages.h"
 #include "engine/webkit_component.h"
 #include "engine/webkit_engine.h"
+#include "tests/support/browsing.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/widgets.h"
@@ -44,7 +46,10 @@ class EngineEvents : public ::testing::Test {
     c.ProgressChange.Connect([this](std::int32_t progress, std::int32_t max) {
       events_.push_back("progress " + std::to_string(progress) + "/" + std::to_string(max));
     });
-    c.TitleChange.Connect([this](const std::string& text) { events_.push_back("title " + text); });
+    c.TitleChange.Connect([this](const std::string& text) {
+      events_.push_back("title " + text);
+      addresses_at_title_.push_back(component_->LocationURL());
+    });
     gtk_container_add(GTK_CONTAINER(host_.get()), c.Widget().widget());
     gtk_widget_show_all(host_.get());
     server_.StalledPage("/stalled");
@@ -76,6 +81,7 @@ class EngineEvents : public ::testing::Test {
   std::unique_ptr<engine::BrowserComponent> component_;
   Events events_;
   std::vector<std::string> names_at_complete_;
+  std::vector<std::string> addresses_at_title_;
 };
 
 bool IsProgress(const std::string& event) { return event.rfind("progress ", 0) == 0; }
@@ -241,6 +247,76 @@ TEST_F(EngineEvents, PageWithoutTitleStillGetsOneTitleChange) {
     const std::string name = *c.title ? std::string(c.title) : server_.Url(c.page);
     EXPECT_EQ(names_at_complete_.back(), name);
   }
+}
+
+// A page that changes its address with no load (a script's pushState or
+// replaceState, a place in the page, Back and Forward between such places)
+// tells it as a TitleChange, and as nothing else: no download begins.
+TEST_F(EngineEvents, AnAddressChangedWithoutALoadIsToldAsATitleChangeAlone) {
+  server_.TitledPage("/doc", "文档");
+  Navigate("/doc");
+  auto* view = dynamic_cast<engine::WebKitComponent&>(Component()).View();
+  auto run = [view](const char* script) {
+    webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> move;
+    const char* at;
+  } moves[] = {
+      {"pushState", [&] { run("history.pushState(null, '', '/pushed?a=1')"); }, "/pushed?a=1"},
+      {"replaceState", [&] { run("history.replaceState(null, '', '/replaced')"); }, "/replaced"},
+      {"a place in the page", [&] { run("location.hash = 'part'"); }, "/replaced#part"},
+      {"GoBack", [&] { Component().GoBack(); }, "/replaced"},
+      {"GoForward", [&] { Component().GoForward(); }, "/replaced#part"},
+      {"GoBack again", [&] { Component().GoBack(); }, "/replaced"},
+      {"Navigate to a place in the page", [&] { Component().Navigate(server_.Url("/replaced#end")); },
+       "/replaced#end"},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.name);
+    events_.clear();
+    addresses_at_title_.clear();
+    move.move();
+    ASSERT_TRUE(RunUntil([&] { return !events_.empty(); })) << "nothing was told";
+    // The page itself is there: the next move starts from it.
+    EXPECT_TRUE(RunUntil([&] { return testing::Evaluate(view, "location.href") == server_.Url(move.at); }));
+    EXPECT_EQ(events_, (Events{"title 文档"})) << Join(events_);
+    EXPECT_EQ(addresses_at_title_, (Events{server_.Url(move.at)}));
+    EXPECT_EQ(Component().LocationURL(), server_.Url(move.at));
+  }
+  // None of them added a download: the next load is told as ever.
+  const Events events = Navigate("/doc");
+  ExpectOneDownload(events);
+  EXPECT_EQ(LastTitle(events), "文档");
+}
+
+// A page that moves on while it is still loading, after it was named: its
+// download completes with the address it has moved to.
+TEST_F(EngineEvents, APageThatMovesWhileLoadingCompletesAtItsNewAddress) {
+  // The page names itself, moves on, and waits for a picture that the
+  // server holds back until the move has been told.
+  server_.Page("/moving", "<!DOCTYPE html><title>甲</title><script>document.title = '乙';"
+                          "setTimeout(() => history.pushState(null, '', '/moved-on'), 0);</script>"
+                          "<img src='/held.png'>");
+  // The server outlives this body: what it holds is kept apart.
+  auto holding = std::make_shared<SoupServerMessage*>(nullptr);
+  server_.Handle("/held.png", [holding](SoupServerMessage* message) {
+    *holding = SOUP_SERVER_MESSAGE(g_object_ref(message));
+    soup_server_message_pause(message);
+  });
+  SoupServerMessage*& held = *holding;
+  Component().Navigate(server_.Url("/moving"));
+  ASSERT_TRUE(RunUntil([&] { return held && Component().LocationURL() == server_.Url("/moved-on"); }))
+      << Component().LocationURL() << "; " << Join(events_);
+  soup_server_message_set_status(held, SOUP_STATUS_NOT_FOUND, nullptr);
+  soup_server_message_unpause(held);
+  g_object_unref(held);
+  ASSERT_TRUE(RunUntil([&] { return std::count(events_.begin(), events_.end(), "complete") == 1; })) << Join(events_);
+  SCOPED_TRACE(Join(events_));
+  ExpectOneDownload(events_);
+  EXPECT_EQ(LastTitle(events_), "乙");
+  EXPECT_EQ(addresses_at_title_.back(), server_.Url("/moved-on"));
 }
 
 // Pages that never finish: one that the server holds back before WebKit

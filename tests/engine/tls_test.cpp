@@ -124,11 +124,16 @@ TEST_P(Tls, ASelfSignedServerIsRefusedWithTheEnginesErrorPage) {
       return shown && shown->find(secret) != std::string::npos;
     })) << "caption: " << window.Caption() << "; page: " << shown.value_or("(no answer)");
     EXPECT_EQ(window.Combo1().Text(), secret);
+    // In Chinese only, whatever WebKit said.
+    EXPECT_TRUE(testing::SaysOnlyChinese(shown.value_or(""), secret));
     // WebKit also connects to an address the user gives ahead of loading
     // it; when that connection meets the certificate first, WebKit at times
-    // tells the load only that it was cancelled, and the page says so.
+    // tells the load only that its connection was cancelled, and the page
+    // says that no secure connection could be made.
     const bool named = shown && shown->find(engine::messages::kCertificateUntrusted) != std::string::npos;
-    std::cout << "[ tls ] the page says " << (named ? "the certificate is untrusted" : "the load failed") << "\n";
+    const bool secure = shown && shown->find(engine::messages::kSecureConnectionFailed) != std::string::npos;
+    EXPECT_TRUE(named || secure) << "the page says " << shown.value_or("(no answer)");
+    std::cout << "[ tls ] the page says " << (named ? "the certificate is untrusted" : "no secure connection") << "\n";
   }
 
   EXPECT_TRUE(https.Requests().empty()) << "a request got through to the server";

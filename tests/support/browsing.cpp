@@ -93,4 +93,14 @@ std::optional<std::string> Evaluate(WebKitWebView* view, const std::string& scri
   return answer->text;
 }
 
+::testing::AssertionResult SaysOnlyChinese(std::string text, const std::string& address) {
+  for (const std::string& name : {address, std::string("Tarvenna")})
+    for (std::size_t at = text.find(name); !name.empty() && at != std::string::npos; at = text.find(name))
+      text.erase(at, name.size());
+  for (char c : text)
+    if (g_ascii_isalpha(c)) return ::testing::AssertionFailure() << "the page says, besides the address: " << text;
+  if (text.find("你") != std::string::npos) return ::testing::AssertionFailure() << "the page says 你: " << text;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace tarvenna::testing

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "window/browser_window.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -40,5 +42,10 @@ std::vector<GtkWidget*> PrintDialogs();
 // it fails or no answer comes within the deadline.
 std::optional<std::string> Evaluate(WebKitWebView* view, const std::string& script,
                                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// What a page of the browser's own says, as the user reads it: no word in a
+// language other than Chinese (the address it names and the browser's name
+// apart), and the user addressed as 您, never as 你.
+::testing::AssertionResult SaysOnlyChinese(std::string text, const std::string& address);
 
 }  // namespace tarvenna::testing
