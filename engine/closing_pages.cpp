@@ -40,7 +40,6 @@ ClosingPages::~ClosingPages() {
 }
 
 void ClosingPages::Close(GtkWidget* page, WebKitWebView* view) {
-  if (GtkWidget* window = gtk_widget_get_parent(page)) gtk_container_remove(GTK_CONTAINER(window), page);
   closing_.push_back(std::make_unique<Closing>(Closing{this, page, view}));
   Closing* closing = closing_.back().get();
   // A page that never loaded has no process to ask.

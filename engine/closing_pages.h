@@ -21,8 +21,8 @@ class ClosingPages {
   ClosingPages(const ClosingPages&) = delete;
   ClosingPages& operator=(const ClosingPages&) = delete;
 
-  // Takes page (the box that holds view) out of its window and over, with
-  // one reference to each.
+  // Takes page (the box that holds view, and which its window has let go)
+  // over, with one reference to each.
   void Close(GtkWidget* page, WebKitWebView* view);
 
  private:

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/attached.h"
 #include "base/failure.h"
 #include "engine/page/messages.h"
 #include "toolkit/over_page_label.h"
@@ -15,21 +16,36 @@
 namespace tarvenna::engine::page {
 namespace {
 
-constexpr const char* kNoticeKey = "tarvenna-download-notice";
-constexpr const char* kEndKey = "tarvenna-download-end";
 constexpr guint kShownSeconds = 5;
 constexpr int kFromEdge = 8;  // pixels between the notice and the visible page's top
 
-// A page's notice, while the page is there.
+// A page's notice, while the page is there: kept on its label.
 struct Notice {
+  explicit Notice(GtkWidget* label) : label(label) {}
+  ~Notice() {
+    if (timeout) g_source_remove(timeout);
+  }
   GtkWidget* label;
   guint timeout = 0;
 };
 
-// Where a download tells how it ended.
+// A weak hold on a page's notice label: kept on the page's view, so its
+// downloads find it, and on each download, as where it tells how it ended.
+struct NoticeLabel {
+  explicit NoticeLabel(gpointer label) { g_weak_ref_init(&label_, label); }
+  ~NoticeLabel() { g_weak_ref_clear(&label_); }
+  // A reference to the label, or null once it has gone.
+  GtkWidget* Get() { return static_cast<GtkWidget*>(g_weak_ref_get(&label_)); }
+
+ private:
+  GWeakRef label_;
+};
+
+// How a download ended.
 struct End {
-  GWeakRef notice_label;  // of the page that started it
-  bool quiet = false;     // cancelled
+  explicit End(gpointer label) : notice(label) {}
+  NoticeLabel notice;  // of the page that started it
+  bool quiet = false;  // cancelled
   bool failed = false;
 };
 
@@ -50,7 +66,7 @@ gboolean Place(GtkOverlay* page, GtkWidget* child, GdkRectangle* place, gpointer
 }
 
 void Show(GtkWidget* label, const std::string& text) {
-  auto* notice = static_cast<Notice*>(g_object_get_data(G_OBJECT(label), kNoticeKey));
+  Notice* notice = base::Attached<Notice>::Find(label);
   if (notice->timeout) g_source_remove(notice->timeout);
   gtk_label_set_text(GTK_LABEL(label), text.c_str());
   gtk_widget_show(label);
@@ -91,7 +107,7 @@ void Finished(WebKitDownload* download, gpointer data) {
   base::FromC([&] {
     auto* end = static_cast<End*>(data);
     if (end->quiet) return;
-    auto* label = static_cast<GtkWidget*>(g_weak_ref_get(&end->notice_label));
+    GtkWidget* label = end->notice.Get();
     if (!label) return;  // its window has closed
     if (!gtk_widget_in_destruction(label))
       Show(label, std::string(end->failed ? messages::kDownloadFailed : messages::kDownloaded) + NameOf(download));
@@ -105,31 +121,19 @@ void ShowDownloadNotices(PageHost& host) {
   WebKitWebView* view = host.View();
   GtkOverlay* page = host.Overlay();
   GtkWidget* label = GTK_WIDGET(toolkit::AddLabelOverPage(page, "tarvenna-download-notice"));
-  g_object_set_data_full(G_OBJECT(label), kNoticeKey, new Notice{label}, [](gpointer data) {
-    auto* notice = static_cast<Notice*>(data);
-    if (notice->timeout) g_source_remove(notice->timeout);
-    delete notice;
-  });
+  base::Attached<Notice>::To(label, label);
   g_signal_connect_object(page, "get-child-position", G_CALLBACK(Place), label, G_CONNECT_DEFAULT);
   // The view finds its page's notice here.
-  g_object_set_data(G_OBJECT(view), kNoticeKey, label);
-  g_signal_connect_object(label, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer view) {
-                            g_object_set_data(G_OBJECT(view), kNoticeKey, nullptr);
-                          }),
-                          view, G_CONNECT_DEFAULT);
+  base::Attached<NoticeLabel>::To(view, label);
 }
 
 void NoticeDownloadEnd(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
-  auto* label = view ? g_object_get_data(G_OBJECT(view), kNoticeKey) : nullptr;
-  if (!label) return;  // a download of no page shown
-  auto* end = new End;
-  g_weak_ref_init(&end->notice_label, label);
-  g_object_set_data_full(G_OBJECT(download), kEndKey, end, [](gpointer data) {
-    auto* end = static_cast<End*>(data);
-    g_weak_ref_clear(&end->notice_label);
-    delete end;
-  });
+  NoticeLabel* notice = base::Attached<NoticeLabel>::Find(view);
+  GtkWidget* label = notice ? notice->Get() : nullptr;
+  if (!label) return;  // a download of no page shown, or of one gone
+  End* end = &base::Attached<End>::To(download, label);
+  g_object_unref(label);
   g_signal_connect(download, "failed", G_CALLBACK(Failed), end);
   g_signal_connect(download, "finished", G_CALLBACK(Finished), end);
 }
