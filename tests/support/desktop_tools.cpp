@@ -28,11 +28,27 @@ std::string RunTool(const std::vector<std::string>& argv) {
   return out ? out : "";
 }
 
+namespace {
+
+// A widget that has just come into sight may not have its place yet (GTK
+// gives it -1, -1 until its first layout): its point is read once it has.
+void AwaitPlace(GtkWidget* widget) {
+  RunUntil([&] {
+    GtkAllocation place;
+    gtk_widget_get_allocation(widget, &place);
+    return gtk_widget_get_mapped(widget) && place.x >= 0 && place.y >= 0 && place.width > 1 && place.height > 1;
+  }, std::chrono::seconds(5));
+}
+
+}  // namespace
+
 ScreenPoint OnScreen(GtkWidget* widget) {
+  AwaitPlace(widget);
   return OnScreen(widget, gtk_widget_get_allocated_width(widget) / 2, gtk_widget_get_allocated_height(widget) / 2);
 }
 
 ScreenPoint OnScreen(GtkWidget* widget, int x, int y) {
+  AwaitPlace(widget);
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   int in_top_x = 0, in_top_y = 0;
   if (!gtk_widget_translate_coordinates(widget, top, x, y, &in_top_x, &in_top_y) || !gtk_widget_get_window(top))
