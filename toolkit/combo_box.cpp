@@ -1,8 +1,11 @@
 #include "toolkit/combo_box.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include <gtk/gtk.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/selectiondata.h>
 #include <gtkmm/togglebutton.h>
 
 #include "toolkit/keys.h"
@@ -11,6 +14,24 @@
 namespace tarvenna::toolkit {
 
 namespace {
+
+// What a drop onto the text brings: an address, or text.
+constexpr guint kDroppedAddress = 1;
+
+// An address dropped is asked for before text: a link dragged from a page
+// brings its address, not the words it shows.
+void TakeAddressesFirst(Gtk::Entry& entry) {
+  GtkWidget* widget = GTK_WIDGET(entry.gobj());
+  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_uri_targets(targets, kDroppedAddress);
+  int count = 0;
+  GtkTargetEntry* text = gtk_target_table_new_from_list(gtk_drag_dest_get_target_list(widget), &count);
+  for (int i = 0; i < count; ++i)
+    gtk_target_list_add(targets, gdk_atom_intern(text[i].target, FALSE), text[i].flags, text[i].info);
+  gtk_target_table_free(text, count);
+  gtk_drag_dest_set_target_list(widget, targets);
+  gtk_target_list_unref(targets);
+}
 
 void KeepButtonOutOfFocus(Gtk::Container& container) {
   container.forall([](Gtk::Widget& child) {
@@ -29,6 +50,9 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
   entry->signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnTextChanged));
   property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
+  TakeAddressesFirst(*entry);
+  entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnAddressDropped), false);
+  entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnDropped));
   // The box is one Tab stop: its drop-down button, which GTK makes a stop of
   // its own once the list has entries, stays out of the focus order (Alt+Down
   // still opens the list from the text).
@@ -86,6 +110,28 @@ void ComboBox::OnChanged() {
 // chosen entry into the text just before it says the box changed, so that
 // change too is undone in OnChanged.
 void ComboBox::OnTextChanged() { edited_ = true; }
+
+// A dropped address replaces the text; the entry itself knows no addresses,
+// so it does not hear of this drop.
+void ComboBox::OnAddressDropped(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
+                                const Gtk::SelectionData& data, guint info, guint time) {
+  if (info != kDroppedAddress) return;
+  Gtk::Entry* entry = get_entry();
+  g_signal_stop_emission_by_name(entry->gobj(), "drag-data-received");
+  const std::vector<Glib::ustring> addresses = data.get_uris();
+  if (addresses.empty()) return context->drag_finish(false, false, time);
+  entry->set_text(addresses.front());
+  OnDropped(context, 0, 0, data, info, time);
+  entry->set_position(-1);
+  context->drag_finish(true, false, time);
+}
+
+// What is dropped is the user's edit, as if typed: it waits in the box for
+// Enter, which wants the focus there.
+void ComboBox::OnDropped(const Glib::RefPtr<Gdk::DragContext>&, int, int, const Gtk::SelectionData&, guint,
+                         guint) {
+  if (!get_entry()->has_focus()) get_entry()->grab_focus_without_selecting();
+}
 
 // GTK tells no choice of the row that is active already: letting go of it
 // as the list drops down makes choosing the same row again a change.

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include <gdkmm/dragcontext.h>
 #include <glibmm/ustring.h>
+#include <gtkmm/selectiondata.h>
 #include <gtkmm/comboboxtext.h>
 #include <sigc++/signal.h>
 
@@ -46,6 +48,10 @@ class ComboBox final : public Gtk::ComboBoxText {
   void OnChanged();
   void OnTextChanged();
   void OnPopupShown();
+  void OnAddressDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
+                        guint info, guint time);
+  void OnDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
+                 guint info, guint time);
 
   std::int16_t count_ = 0;
   bool edited_ = false;
