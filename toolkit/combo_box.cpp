@@ -50,6 +50,7 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
   entry->signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnTextChanged));
   property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
+  signal_style_updated().connect(sigc::mem_fun(*this, &ComboBox::OnStyleUpdated));
   TakeAddressesFirst(*entry);
   entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnAddressDropped), false);
   entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnDropped));
@@ -131,6 +132,18 @@ void ComboBox::OnAddressDropped(const Glib::RefPtr<Gdk::DragContext>& context, i
 void ComboBox::OnDropped(const Glib::RefPtr<Gdk::DragContext>&, int, int, const Gtk::SelectionData&, guint,
                          guint) {
   if (!get_entry()->has_focus()) get_entry()->grab_focus_without_selecting();
+}
+
+// The style sheet has the list drop down as a list. GTK measures the
+// entries of a list only once it has been made ready for the screen, then
+// a little at a time while the program is idle; before that it takes the
+// list for empty: its first drop-down was laid out far taller than the
+// screen, and every entry was measured at once (a third of a second for
+// 10,000). So the list is made ready as soon as there is one.
+void ComboBox::OnStyleUpdated() {
+  AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(gobj()));
+  GtkWidget* list = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+  if (GTK_IS_TREE_VIEW(list) && !gtk_widget_get_realized(list)) gtk_widget_realize(list);
 }
 
 // GTK tells no choice of the row that is active already: letting go of it

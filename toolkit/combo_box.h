@@ -48,6 +48,7 @@ class ComboBox final : public Gtk::ComboBoxText {
   void OnChanged();
   void OnTextChanged();
   void OnPopupShown();
+  void OnStyleUpdated();
   void OnAddressDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
                         guint info, guint time);
   void OnDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,

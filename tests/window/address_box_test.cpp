@@ -6,10 +6,9 @@
 
 #include <gdk/gdk.h>
 #include <gdkmm/screen.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/stylecontext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -84,16 +83,32 @@ struct BoxWindow : testing::FakeWindow {
     }
   }
 
-  // The entries of the dropped-down list, as the user sees them.
-  std::vector<Gtk::Widget*> DroppedDownEntries() {
-    std::vector<Gtk::Widget*> entries;
+  // The dropped-down list of the box's entries, in a window of its own,
+  // once GTK has made one.
+  GtkTreeView* DroppedDownList() {
     AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().gobj()));
-    GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
-    if (!GTK_IS_MENU(popup)) return entries;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
-    for (GList* item = items; item; item = item->next) entries.push_back(Glib::wrap(GTK_WIDGET(item->data)));
-    g_list_free(items);
-    return entries;
+    GtkWidget* popup = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+    return GTK_IS_TREE_VIEW(popup) ? GTK_TREE_VIEW(popup) : nullptr;
+  }
+  bool DroppedDown() {
+    GtkTreeView* list = DroppedDownList();
+    return Box().property_popup_shown().get_value() && list && gtk_widget_get_mapped(GTK_WIDGET(list));
+  }
+  // The entry's row in the dropped-down list, on the screen.
+  testing::ScreenPoint RowOnScreen(int index) {
+    GtkTreeView* list = DroppedDownList();
+    GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+    GdkRectangle cell{};
+    gtk_tree_view_get_cell_area(list, path, gtk_tree_view_get_column(list, 0), &cell);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(list, cell.x + 20, cell.y + cell.height / 2, &x, &y);
+    return testing::OnScreen(*Glib::wrap(GTK_WIDGET(list)), x, y);
+  }
+  // The rectangle of a widget's window on the screen.
+  static Gdk::Rectangle OnScreenRect(Gtk::Widget& widget) {
+    const testing::ScreenPoint origin = testing::OnScreen(widget, 0, 0);
+    return Gdk::Rectangle(origin.x, origin.y, widget.get_allocated_width(), widget.get_allocated_height());
   }
 };
 
@@ -253,13 +268,8 @@ TEST_F(AddressBox, OtherKeysDoNothing) {
 // Positions are 16-bit, so the list cannot grow past 32767 entries: Enter
 // still opens what was typed and the list stays as it is.
 TEST_F(AddressBox, EnterOnAFullList) {
-  // GTK's menu drop-down costs each append as much as the list is long, so
-  // filling it takes minutes; the list drop-down appends at once, and Enter
-  // does not care which one the box pops up.
-  auto as_list = Gtk::CssProvider::create();
-  as_list->load_from_data("combobox { -GtkComboBox-appears-as-list: true; }");
-  Box().get_style_context()->add_provider(as_list, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  // The box takes up its style when it is shown.
+  // Shown, the box drops its list down as a list, which appends at once
+  // (GTK's menu drop-down costs each append as much as the list is long).
   ShowWithFocusInBox();
   for (int i = 0; i < toolkit::ComboBox::kMaxEntries; ++i) Box().AddItem("http://" + std::to_string(i));
   ASSERT_EQ(Box().ListCount(), toolkit::ComboBox::kMaxEntries);
@@ -379,7 +389,8 @@ TEST_F(AddressBox, ChoosingAnEntryOpensIt) {
 }
 
 // The user drops the list down with the pointer and clicks an entry, twice
-// the same one: each choice opens it.
+// the same one: each choice opens it, exactly as it stands, and the box
+// holds it when it tells.
 TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
   ShowWithFocusInBox();
   ASSERT_TRUE(RunUntil([&] {
@@ -387,23 +398,108 @@ TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
   }));
   const Texts list = {"http://a", "http://b", "http://c"};
   Fill(list);
+  Texts held;
+  Box().Click.connect([&] { held.push_back(Box().Text()); });
   Gtk::Widget* arrow = testing::DropDownButton(Box());
   ASSERT_TRUE(arrow);
 
   for (int time = 0; time < 2; ++time) {
     SCOPED_TRACE(time);
     testing::ClickAt(testing::OnScreen(*arrow));
-    ASSERT_TRUE(RunUntil([&] { return Box().property_popup_shown().get_value(); }));
-    std::vector<Gtk::Widget*> entries = DroppedDownEntries();
-    ASSERT_EQ(entries.size(), 3u);
-    ASSERT_TRUE(RunUntil([&] { return entries[1]->get_mapped(); }));
-    testing::ClickAt(testing::OnScreen(*entries[1]));
+    ASSERT_TRUE(RunUntil([&] { return DroppedDown(); })) << "no list dropped down";
+    testing::ClickAt(RowOnScreen(1));
     ASSERT_TRUE(RunUntil([&] { return !Box().property_popup_shown().get_value(); }));
   }
 
   EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
+  EXPECT_EQ(held, (Texts{"http://b", "http://b"}));
   EXPECT_EQ(Box().Text(), "http://b");
   EXPECT_EQ(List(), list);
+}
+
+// The same with the keys: Alt+Down drops the list down from the text at
+// its first entry, the arrow keys move in it and Enter chooses; the list
+// opens again at the entry chosen last, and Enter chooses it again.
+TEST_F(AddressBox, ChoosingTheSameEntryTwiceWithTheKeys) {
+  ShowWithFocusInBox();
+  ASSERT_TRUE(RunUntil([&] { return window.is_active(); }));
+  const Texts list = {"http://a", "http://b", "http://c"};
+  Fill(list);
+  Texts held;
+  Box().Click.connect([&] { held.push_back(Box().Text()); });
+  const struct {
+    std::vector<std::string> keys;
+  } times[] = {{{"Down", "Return"}}, {{"Return"}}};
+  for (const auto& time : times) {
+    testing::PressKey("alt+Down");
+    ASSERT_TRUE(RunUntil([&] { return DroppedDown(); })) << "no list dropped down";
+    for (const std::string& key : time.keys) testing::PressKey(key);
+    ASSERT_TRUE(RunUntil([&] { return !Box().property_popup_shown().get_value(); }));
+  }
+  EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
+  EXPECT_EQ(held, (Texts{"http://b", "http://b"}));
+  EXPECT_EQ(List(), list);
+  // The keys are the text's again, and Tab goes on to Go: the drop-down
+  // button is no stop of its own.
+  EXPECT_TRUE(RunUntil([&] { return Box().get_entry()->has_focus(); }));
+  testing::PressKey("Tab");
+  EXPECT_TRUE(RunUntil([&] { return window.Command6().has_focus(); }));
+  testing::PressKey("shift+Tab");
+  EXPECT_TRUE(RunUntil([&] { return Box().get_entry()->has_focus(); }));
+}
+
+// A long list drops down as a list of its own below the box, as wide as
+// the box and no lower than the screen, from its first drawing on; it
+// scrolls down to its last entry, which can be chosen. So in the program's
+// first window and in one opened after it.
+TEST(AddressBoxList, ALongListDropsDownBelowTheBoxWithinTheScreen) {
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w == 0 ? "first window" : "second window");
+    BoxWindow in;
+    in.ShowWithFocusInBox();
+    ASSERT_TRUE(RunUntil([&] {
+      return in.window.is_active() && in.window.is_maximized() &&
+             in.window.get_allocated_width() == in.window.get_screen()->get_width();
+    }));
+    Texts list;
+    for (int i = 0; i < 200; ++i) list.push_back("http://127.0.0.1/page/" + std::to_string(i));
+    in.Fill(list);
+    // As entries come, one Enter at a time: GTK is done with them by the
+    // time the user drops the list down.
+    ASSERT_TRUE(RunUntil([] { return !g_main_context_pending(nullptr); }));
+    ASSERT_TRUE(in.DroppedDownList()) << "the box drops down no list";
+    Gtk::Widget& shown = *Glib::wrap(gtk_widget_get_toplevel(GTK_WIDGET(in.DroppedDownList())));
+    int tallest = 0, drawn = 0;
+    shown.signal_size_allocate().connect([&](Gtk::Allocation& a) { tallest = std::max(tallest, a.get_height()); });
+    shown.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return ++drawn, false; }, false);
+    Gtk::Widget* arrow = testing::DropDownButton(in.Box());
+    ASSERT_TRUE(arrow);
+    testing::ClickAt(testing::OnScreen(*arrow));
+    ASSERT_TRUE(RunUntil([&] { return in.DroppedDown() && drawn > 0; })) << "no list dropped down";
+    testing::Screenshot(std::string("address-list-dropped-down-") + (w == 0 ? "first" : "second"));
+
+    const Gdk::Rectangle box = BoxWindow::OnScreenRect(in.Box()), dropped = BoxWindow::OnScreenRect(shown);
+    EXPECT_EQ(dropped.get_x(), box.get_x());
+    EXPECT_EQ(dropped.get_width(), box.get_width());
+    EXPECT_NEAR(dropped.get_y(), box.get_y() + box.get_height(), 2) << "the list is not just below the box";
+    EXPECT_LE(dropped.get_y() + tallest, in.window.get_screen()->get_height())
+        << "the list went on below the screen, " << tallest << " pixels high";
+
+    testing::PressKey("End");
+    EXPECT_TRUE(RunUntil([&] {
+      GtkTreePath *first = nullptr, *last = nullptr;
+      bool seen = false;
+      if (gtk_tree_view_get_visible_range(in.DroppedDownList(), &first, &last))
+        seen = gtk_tree_path_get_indices(last)[0] == 199;
+      if (first) gtk_tree_path_free(first);
+      if (last) gtk_tree_path_free(last);
+      return seen;
+    })) << "the last entry never came into sight";
+    testing::PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] { return !in.Box().property_popup_shown().get_value(); }));
+    EXPECT_EQ(in.fake->calls, BoxWindow::Navigations({"http://127.0.0.1/page/199"}));
+    EXPECT_EQ(in.List(), list);
+  }
 }
 
 // Down and Up in the text step through the list, each step a choice that
