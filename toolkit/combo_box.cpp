@@ -50,7 +50,9 @@ ComboBox::ComboBox() : Gtk::ComboBoxText(true) {
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
   entry->signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnTextChanged));
   property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
-  signal_style_updated().connect(sigc::mem_fun(*this, &ComboBox::OnStyleUpdated));
+  signal_style_updated().connect(sigc::mem_fun(*this, &ComboBox::ReadyTheList));
+  signal_map().connect(sigc::mem_fun(*this, &ComboBox::ReadyTheList));
+  signal_unmap().connect(sigc::mem_fun(*this, &ComboBox::PutTheListAway));
   TakeAddressesFirst(*entry);
   entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnAddressDropped), false);
   entry->signal_drag_data_received().connect(sigc::mem_fun(*this, &ComboBox::OnDropped));
@@ -139,11 +141,22 @@ void ComboBox::OnDropped(const Glib::RefPtr<Gdk::DragContext>&, int, int, const 
 // a little at a time while the program is idle; before that it takes the
 // list for empty: its first drop-down was laid out far taller than the
 // screen, and every entry was measured at once (a third of a second for
-// 10,000). So the list is made ready as soon as there is one.
-void ComboBox::OnStyleUpdated() {
+// 10,000). So the list is ready while the box is on the screen, and only
+// then: a closed window's list is not measured on.
+GtkWidget* ComboBox::DropDownList() {
   AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(gobj()));
   GtkWidget* list = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
-  if (GTK_IS_TREE_VIEW(list) && !gtk_widget_get_realized(list)) gtk_widget_realize(list);
+  return GTK_IS_TREE_VIEW(list) ? list : nullptr;
+}
+
+void ComboBox::ReadyTheList() {
+  GtkWidget* list = DropDownList();
+  if (list && get_mapped() && !gtk_widget_get_realized(list)) gtk_widget_realize(list);
+}
+
+void ComboBox::PutTheListAway() {
+  GtkWidget* list = DropDownList();
+  if (list && gtk_widget_get_realized(list)) gtk_widget_unrealize(list);
 }
 
 // GTK tells no choice of the row that is active already: letting go of it

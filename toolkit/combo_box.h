@@ -48,7 +48,9 @@ class ComboBox final : public Gtk::ComboBoxText {
   void OnChanged();
   void OnTextChanged();
   void OnPopupShown();
-  void OnStyleUpdated();
+  GtkWidget* DropDownList();
+  void ReadyTheList();
+  void PutTheListAway();
   void OnAddressDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
                         guint info, guint time);
   void OnDropped(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, const Gtk::SelectionData& data,
