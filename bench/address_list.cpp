@@ -114,7 +114,8 @@ Opening Open(tarvenna::toolkit::ComboBox& box, Display* x) {
     Fail("the pointer never came onto the button");
 
   // The list's window, made by now in either of GTK's ways of dropping down.
-  GtkWidget* list = gtk_accessible_get_widget(GTK_ACCESSIBLE(gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box.gobj()))));
+  AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box.gobj()));
+  GtkWidget* list = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
   if (!list) Fail("the box has no list");
   GtkWidget* list_window = gtk_widget_get_toplevel(list);
   bool drawn = false;
