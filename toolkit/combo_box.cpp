@@ -14,6 +14,23 @@ namespace tarvenna::toolkit {
 
 namespace {
 
+// What a drop onto the text brings: an address, or text.
+constexpr guint kDroppedAddress = 1;
+
+// An address dropped is asked for before text: a link dragged from a page
+// brings its address, not the words it shows.
+void TakeAddressesFirst(GtkWidget* entry) {
+  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_uri_targets(targets, kDroppedAddress);
+  int count = 0;
+  GtkTargetEntry* text = gtk_target_table_new_from_list(gtk_drag_dest_get_target_list(entry), &count);
+  for (int i = 0; i < count; ++i)
+    gtk_target_list_add(targets, gdk_atom_intern(text[i].target, FALSE), text[i].flags, text[i].info);
+  gtk_target_table_free(text, count);
+  gtk_drag_dest_set_target_list(entry, targets);
+  gtk_target_list_unref(targets);
+}
+
 void KeepButtonOutOfFocus(GtkWidget* widget, gpointer) {
   if (GTK_IS_TOGGLE_BUTTON(widget)) gtk_widget_set_can_focus(widget, FALSE);
   else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), KeepButtonOutOfFocus, nullptr);
@@ -37,6 +54,12 @@ ComboBox::ComboBox(const std::string& name) : Control(gtk_combo_box_text_new_wit
   changed_ = base::SignalConnection(widget(), "changed", G_CALLBACK(Changed), this);
   text_changed_ = base::SignalConnection(entry, "changed", G_CALLBACK(TextChanged), this);
   popup_shown_ = base::SignalConnection(widget(), "notify::popup-shown", G_CALLBACK(PopupShown), this);
+  list_readied_ = base::SignalConnection(widget(), "style-updated", G_CALLBACK(ReadyTheList), nullptr);
+  list_mapped_ = base::SignalConnection(widget(), "map", G_CALLBACK(ReadyTheList), nullptr);
+  list_unmapped_ = base::SignalConnection(widget(), "unmap", G_CALLBACK(PutTheListAway), nullptr);
+  TakeAddressesFirst(entry);
+  address_dropped_ = base::SignalConnection(entry, "drag-data-received", G_CALLBACK(AddressDropped), this);
+  dropped_ = base::SignalConnection(entry, "drag-data-received", G_CALLBACK(Dropped), this, G_CONNECT_AFTER);
   // The box is one Tab stop: its drop-down button, which GTK makes a stop of
   // its own once the list has entries, stays out of the focus order (Alt+Down
   // still opens the list from the text).
@@ -109,6 +132,49 @@ void ComboBox::Changed(GtkWidget* box, gpointer data) {
 // chosen entry into the text just before it says the box changed, so that
 // change too is undone in Changed.
 void ComboBox::TextChanged(GtkWidget*, gpointer self) { static_cast<ComboBox*>(self)->edited_ = true; }
+
+// A dropped address replaces the text; the entry itself knows no addresses,
+// so it does not hear of this drop.
+void ComboBox::AddressDropped(GtkWidget* entry, GdkDragContext* context, int, int, GtkSelectionData* data,
+                              guint info, guint time, gpointer self) {
+  if (info != kDroppedAddress) return;
+  g_signal_stop_emission_by_name(entry, "drag-data-received");
+  base::GUnique<char*> addresses(gtk_selection_data_get_uris(data));
+  if (!addresses || !addresses.get()[0]) return gtk_drag_finish(context, FALSE, FALSE, time);
+  gtk_entry_set_text(GTK_ENTRY(entry), addresses.get()[0]);
+  Dropped(entry, context, 0, 0, data, info, time, self);
+  gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+  gtk_drag_finish(context, TRUE, FALSE, time);
+}
+
+// What is dropped is the user's edit, as if typed: it waits in the box for
+// Enter, which wants the focus there.
+void ComboBox::Dropped(GtkWidget* entry, GdkDragContext*, int, int, GtkSelectionData*, guint, guint, gpointer) {
+  if (!gtk_widget_has_focus(entry)) gtk_entry_grab_focus_without_selecting(GTK_ENTRY(entry));
+}
+
+// The style sheet has the list drop down as a list. GTK measures the
+// entries of a list only once it has been made ready for the screen, then
+// a little at a time while the program is idle; before that it takes the
+// list for empty: its first drop-down was laid out far taller than the
+// screen, and every entry was measured at once (a third of a second for
+// 10,000). So the list is ready while the box is on the screen, and only
+// then: a closed window's list is not measured on.
+GtkWidget* ComboBox::DropDownList(GtkWidget* box) {
+  AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box));
+  GtkWidget* list = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+  return GTK_IS_TREE_VIEW(list) ? list : nullptr;
+}
+
+void ComboBox::ReadyTheList(GtkWidget* box, gpointer) {
+  GtkWidget* list = DropDownList(box);
+  if (list && gtk_widget_get_mapped(box) && !gtk_widget_get_realized(list)) gtk_widget_realize(list);
+}
+
+void ComboBox::PutTheListAway(GtkWidget* box, gpointer) {
+  GtkWidget* list = DropDownList(box);
+  if (list && gtk_widget_get_realized(list)) gtk_widget_unrealize(list);
+}
 
 // GTK tells no choice of the row that is active already: letting go of it
 // as the list drops down makes choosing the same row again a change.

@@ -10,7 +10,9 @@
 #include "base/signal.h"
 #include "toolkit/control.h"
 
+typedef struct _GdkDragContext GdkDragContext;
 typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GtkSelectionData GtkSelectionData;
 typedef struct _GParamSpec GParamSpec;
 
 namespace tarvenna::toolkit {
@@ -58,10 +60,18 @@ class ComboBox final : public Control {
   static void Changed(GtkWidget* box, gpointer self);
   static void TextChanged(GtkWidget* entry, gpointer self);
   static void PopupShown(GtkWidget* box, GParamSpec*, gpointer self);
+  static void AddressDropped(GtkWidget* entry, GdkDragContext* context, int x, int y, GtkSelectionData* data,
+                             guint info, guint time, gpointer self);
+  static void Dropped(GtkWidget* entry, GdkDragContext* context, int x, int y, GtkSelectionData* data, guint info,
+                      guint time, gpointer self);
+  static GtkWidget* DropDownList(GtkWidget* box);
+  static void ReadyTheList(GtkWidget* box, gpointer);
+  static void PutTheListAway(GtkWidget* box, gpointer);
 
   std::int16_t count_ = 0;
   bool edited_ = false;
   base::SignalConnection key_pressed_, changed_, text_changed_, popup_shown_;
+  base::SignalConnection list_readied_, list_mapped_, list_unmapped_, address_dropped_, dropped_;
 };
 
 }  // namespace tarvenna::toolkit

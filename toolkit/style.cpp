@@ -16,6 +16,11 @@ combobox.tarvenna-address-box, combobox.tarvenna-address-box * {
 }
 combobox.tarvenna-address-box entry { padding-top: 0; padding-bottom: 0; padding-left: 3px; }
 combobox.tarvenna-address-box button { padding: 0 3px; }
+/* The list drops down as a list, not as a menu: GTK builds a menu item
+   for every entry and lays the menu out anew for each one added, which
+   for a long list took seconds of every window's time; a list shows large
+   lists at once. */
+combobox.tarvenna-address-box { -GtkComboBox-appears-as-list: true; }
 /* The arrow is all that tells the box drops down: it keeps its size. */
 combobox.tarvenna-address-box arrow { min-width: 16px; min-height: 16px; }
 progressbar.tarvenna-progress-bar, progressbar.tarvenna-progress-bar trough {

@@ -50,6 +50,9 @@ struct FindBar {
   bool over_most = false;
   guint index = 0;    // the selected match, from 1; 0 for none
   guint matches = 0;  // how many there are
+  // Ctrl+F has selected the field's text and the user has not touched the
+  // field since: what is typed next replaces the text.
+  bool whole_chosen = false;
 
   ~FindBar() {
     if (page) g_object_remove_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&page));
@@ -124,6 +127,7 @@ void Close(gpointer view) {
   // focus on, and into the page at its first element.
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_widget_hide(find.bar);
+  find.whole_chosen = false;
   webkit_find_controller_search_finish(Finder(view));
   Forget(find);
   ShowCount(find);
@@ -260,6 +264,41 @@ void PreviousMatch(GtkSearchEntry*, gpointer view) {
 
 void StopSearch(GtkSearchEntry*, gpointer view) { Close(view); }
 
+void ChooseWholeText(FindBar& find) {
+  gtk_editable_select_region(GTK_EDITABLE(find.entry), 0, -1);
+  find.whole_chosen = true;
+}
+
+// A match the page selects becomes X's selection, and GTK takes a field's
+// selection away when another takes X's: the search that Ctrl+F starts
+// would undo Ctrl+F's choice of the text. Taken by this program (the page),
+// the selection goes back to the field until the user touches it; taken by
+// another program, it stays there.
+gboolean ChooseAgain(gpointer view) {
+  FindBar& find = Of(view);
+  if (find.entry && find.whole_chosen && gtk_widget_has_focus(find.entry) &&
+      !gtk_editable_get_selection_bounds(GTK_EDITABLE(find.entry), nullptr, nullptr) &&
+      gdk_selection_owner_get_for_display(gtk_widget_get_display(find.entry), GDK_SELECTION_PRIMARY))
+    ChooseWholeText(find);
+  return G_SOURCE_REMOVE;
+}
+
+// Once GTK is done taking the selection away: not from inside its change
+// of X's selection.
+void SelectionMoved(GtkEditable* entry, GParamSpec*, gpointer view) {
+  if (!Of(view).whole_chosen || gtk_entry_get_text_length(GTK_ENTRY(entry)) == 0 ||
+      gtk_editable_get_selection_bounds(entry, nullptr, nullptr))
+    return;
+  g_idle_add_full(G_PRIORITY_HIGH, ChooseAgain, g_object_ref(view), g_object_unref);
+}
+
+// The user's own keys and clicks in the field end Ctrl+F's choice; a
+// modifier alone (Shift for a capital) does not.
+gboolean EntryTouched(GtkWidget*, GdkEvent* event, gpointer view) {
+  if (event->type != GDK_KEY_PRESS || !event->key.is_modifier) Of(view).whole_chosen = false;
+  return FALSE;
+}
+
 bool IsCtrlF(const GdkEventKey* event) {
   const guint mods = event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
   return mods == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_f;
@@ -278,7 +317,7 @@ gboolean EntryKeyPress(GtkWidget*, GdkEventKey* event, gpointer view) {
       Go(view, false);
       handled = TRUE;
     } else if (IsCtrlF(event)) {
-      gtk_editable_select_region(GTK_EDITABLE(find.entry), 0, -1);
+      ChooseWholeText(find);
       handled = TRUE;
     }
   });
@@ -324,6 +363,9 @@ void Make(gpointer view) {
   Connect(find.entry, "previous-match", PreviousMatch, view);
   Connect(find.entry, "stop-search", StopSearch, view);
   Connect(find.entry, "key-press-event", EntryKeyPress, view, G_CONNECT_AFTER);
+  Connect(find.entry, "key-press-event", EntryTouched, view);
+  Connect(find.entry, "button-press-event", EntryTouched, view);
+  Connect(find.entry, "notify::selection-bound", SelectionMoved, view);
   g_signal_connect_after(find.entry, "draw", G_CALLBACK(DrawHint), nullptr);
   g_signal_connect(find.entry, "preedit-changed", G_CALLBACK(PreeditChanged), nullptr);
   // The field is drawn in a window of its own over the page's (its cursor
@@ -339,7 +381,7 @@ void Open(gpointer view) {
   if (!find.bar) Make(view);
   gtk_widget_show(find.bar);
   gtk_widget_grab_focus(find.entry);
-  gtk_editable_select_region(GTK_EDITABLE(find.entry), 0, -1);
+  ChooseWholeText(find);
   if (EntryText(find) != find.searched) Search(view);
 }
 

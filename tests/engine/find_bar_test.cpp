@@ -284,6 +284,59 @@ TEST_F(FindBar, EscClosesAndThePageHasTheKeyboardAgain) {
   EXPECT_TRUE(Says("1/3"));
 }
 
+// Ctrl+F on a field that holds a search, opened again after Esc or while
+// it is open, selects what it holds: what is typed next replaces it. Opened
+// again, the field searches the page at once, and the match the page then
+// selects takes the X selection, which in GTK takes a field's selection
+// away (a search only moving on within the page does not).
+TEST_F(FindBar, CtrlFSelectsTheTextSoTypingReplacesIt) {
+  Open();
+  const struct {
+    const char* name;
+    std::function<void()> press;
+    bool page_selects;  // the page selects a match anew
+  } ways[] = {
+      {"opened again",
+       [&] {
+         testing::PressKey("Escape");
+         ASSERT_TRUE(RunUntil([&] { return !Shown() && PageHasTheFocus(); })) << "Esc left the field open";
+         testing::PressKey("ctrl+f");
+       },
+       true},
+      {"while open", [&] { testing::PressKey("ctrl+f"); }, false},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    PressCtrlF();
+    testing::PressKey("ctrl+a");
+    testing::TypeText("apple");
+    ASSERT_TRUE(Says("1/3"));
+    // Times the field's text was selected and then no longer was.
+    struct Selection {
+      bool selected = false;
+      int lost = 0;
+    } selection;
+    const gulong watch = g_signal_connect(
+        Entry(), "notify::selection-bound", G_CALLBACK(+[](GtkEditable* entry, GParamSpec*, Selection* selection) {
+          const bool now = gtk_editable_get_selection_bounds(entry, nullptr, nullptr);
+          if (selection->selected && !now) ++selection->lost;
+          selection->selected = now;
+        }),
+        &selection);
+    way.press();
+    ASSERT_TRUE(RunUntil([&] { return FieldHasTheFocus(); }));
+    if (way.page_selects) {
+      ASSERT_TRUE(RunUntil([&] { return selection.lost > 0; })) << "the page took no selection";
+    }
+    g_signal_handler_disconnect(Entry(), watch);
+    testing::TypeText("three");
+    EXPECT_TRUE(Says("1/1"));
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(Entry())), std::string("three"));
+    testing::PressKey("Escape");
+    ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
+  }
+}
+
 // A page may keep Ctrl+F for itself, as an editor with its own find does:
 // the browser's field stays shut. A page that only listens lets it open.
 TEST_F(FindBar, APageThatKeepsCtrlFHasItToItself) {

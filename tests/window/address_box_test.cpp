@@ -7,13 +7,13 @@
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/g_ref.h"
-#include "base/g_unique.h"
+#include "base/g_connection.h"
 #include "tests/support/address_box.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/failure_recorder.h"
@@ -84,28 +84,43 @@ struct BoxWindow : testing::FakeWindow {
     }
   }
 
-  // Makes the list's entry at index the active one, as GTK does when the
-  // user picks it.
-  void SetActive(int index) { gtk_combo_box_set_active(GTK_COMBO_BOX(Box().widget()), index); }
-
+  // The dropped-down list of the box's entries, in a window of its own,
+  // once GTK has made one.
+  GtkTreeView* DroppedDownList() {
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().widget()));
+    GtkWidget* popup = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+    return GTK_IS_TREE_VIEW(popup) ? GTK_TREE_VIEW(popup) : nullptr;
+  }
+  bool DroppedDown() {
+    GtkTreeView* list = DroppedDownList();
+    return PopupShown() && list && gtk_widget_get_mapped(GTK_WIDGET(list));
+  }
+  // The entry's row in the dropped-down list, on the screen.
+  testing::ScreenPoint RowOnScreen(int index) {
+    GtkTreeView* list = DroppedDownList();
+    GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+    GdkRectangle cell{};
+    gtk_tree_view_get_cell_area(list, path, gtk_tree_view_get_column(list, 0), &cell);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(list, cell.x + 20, cell.y + cell.height / 2, &x, &y);
+    return testing::OnScreen(GTK_WIDGET(list), x, y);
+  }
+  // The rectangle of a widget's window on the screen.
+  static toolkit::Rect OnScreenRect(GtkWidget* widget) {
+    const testing::ScreenPoint origin = testing::OnScreen(widget, 0, 0);
+    return toolkit::Rect{origin.x, origin.y, gtk_widget_get_allocated_width(widget),
+                         gtk_widget_get_allocated_height(widget)};
+  }
   // The box's list is dropped down.
   bool PopupShown() {
     gboolean shown = FALSE;
     g_object_get(Box().widget(), "popup-shown", &shown, nullptr);
     return shown;
   }
-
-  // The entries of the dropped-down list, as the user sees them.
-  std::vector<GtkWidget*> DroppedDownEntries() {
-    std::vector<GtkWidget*> entries;
-    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(Box().widget()));
-    GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
-    if (!GTK_IS_MENU(popup)) return entries;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
-    for (GList* item = items; item; item = item->next) entries.push_back(GTK_WIDGET(item->data));
-    g_list_free(items);
-    return entries;
-  }
+  // Makes the list's entry at index the active one, as GTK does when the
+  // user picks it.
+  void SetActive(int index) { gtk_combo_box_set_active(GTK_COMBO_BOX(Box().widget()), index); }
 };
 
 class AddressBox : public ::testing::Test, public BoxWindow {};
@@ -264,17 +279,8 @@ TEST_F(AddressBox, OtherKeysDoNothing) {
 // Positions are 16-bit, so the list cannot grow past 32767 entries: Enter
 // still opens what was typed and the list stays as it is.
 TEST_F(AddressBox, EnterOnAFullList) {
-  // GTK's menu drop-down costs each append as much as the list is long, so
-  // filling it takes minutes; the list drop-down appends at once, and Enter
-  // does not care which one the box pops up.
-  auto as_list = base::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
-  base::GErrorOut error;
-  ASSERT_TRUE(gtk_css_provider_load_from_data(as_list.get(), "combobox { -GtkComboBox-appears-as-list: true; }", -1,
-                                              error))
-      << error->message;
-  gtk_style_context_add_provider(gtk_widget_get_style_context(Box().widget()), GTK_STYLE_PROVIDER(as_list.get()),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  // The box takes up its style when it is shown.
+  // Shown, the box drops its list down as a list, which appends at once
+  // (GTK's menu drop-down costs each append as much as the list is long).
   ShowWithFocusInBox();
   for (int i = 0; i < toolkit::ComboBox::kMaxEntries; ++i) Box().AddItem("http://" + std::to_string(i));
   ASSERT_EQ(Box().ListCount(), toolkit::ComboBox::kMaxEntries);
@@ -328,6 +334,7 @@ TEST_P(EnterKey, OpensAndPressesNoButton) {
     g_signal_connect_after(button->widget(), "clicked", G_CALLBACK(count), &clicks);
   int activations = 0;
   g_signal_connect_after(Box().Entry(), "activate", G_CALLBACK(count), &activations);
+
   Fill({"http://a"});
   Box().SetText("127.0.0.1:8080/x");
 
@@ -396,36 +403,130 @@ TEST_F(AddressBox, ChoosingAnEntryOpensIt) {
 }
 
 // The user drops the list down with the pointer and clicks an entry, twice
-// the same one: each choice opens it.
+// the same one: each choice opens it, exactly as it stands, and the box
+// holds it when it tells.
 TEST_F(AddressBox, ChoosingTheSameEntryTwiceFromTheDropDown) {
   ShowWithFocusInBox();
   ASSERT_TRUE(RunUntil([&] {
-    GtkWindow* top = testing::GtkWindowOf(window);
-    GdkWindow* shown = testing::GdkWindowOf(window);
-    if (!shown || !gtk_window_is_maximized(top)) return false;
-    GdkRectangle monitor;
-    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(shown), shown), &monitor);
-    return gtk_widget_get_allocated_width(window.widget()) == monitor.width;
+    return testing::IsMaximized(window) && gtk_widget_get_allocated_width(window.widget()) == 1024;
   }));
   const Texts list = {"http://a", "http://b", "http://c"};
   Fill(list);
+  Texts held;
+  Box().Click.Connect([&] { held.push_back(Box().Text()); });
   GtkWidget* arrow = testing::DropDownButton(Box());
   ASSERT_TRUE(arrow);
 
   for (int time = 0; time < 2; ++time) {
     SCOPED_TRACE(time);
     testing::ClickAt(testing::OnScreen(arrow));
-    ASSERT_TRUE(RunUntil([&] { return PopupShown(); }));
-    std::vector<GtkWidget*> entries = DroppedDownEntries();
-    ASSERT_EQ(entries.size(), 3u);
-    ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(entries[1]); }));
-    testing::ClickAt(testing::OnScreen(entries[1]));
+    ASSERT_TRUE(RunUntil([&] { return DroppedDown(); })) << "no list dropped down";
+    testing::ClickAt(RowOnScreen(1));
     ASSERT_TRUE(RunUntil([&] { return !PopupShown(); }));
   }
 
   EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
+  EXPECT_EQ(held, (Texts{"http://b", "http://b"}));
   EXPECT_EQ(Box().Text(), "http://b");
   EXPECT_EQ(List(), list);
+}
+
+// The same with the keys: Alt+Down drops the list down from the text at
+// its first entry, the arrow keys move in it and Enter chooses; the list
+// opens again at the entry chosen last, and Enter chooses it again.
+TEST_F(AddressBox, ChoosingTheSameEntryTwiceWithTheKeys) {
+  ShowWithFocusInBox();
+  ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); }));
+  const Texts list = {"http://a", "http://b", "http://c"};
+  Fill(list);
+  Texts held;
+  Box().Click.Connect([&] { held.push_back(Box().Text()); });
+  const struct {
+    std::vector<std::string> keys;
+  } times[] = {{{"Down", "Return"}}, {{"Return"}}};
+  for (const auto& time : times) {
+    testing::PressKey("alt+Down");
+    ASSERT_TRUE(RunUntil([&] { return DroppedDown(); })) << "no list dropped down";
+    for (const std::string& key : time.keys) testing::PressKey(key);
+    ASSERT_TRUE(RunUntil([&] { return !PopupShown(); }));
+  }
+  EXPECT_EQ(fake->calls, Navigations({"http://b", "http://b"}));
+  EXPECT_EQ(held, (Texts{"http://b", "http://b"}));
+  EXPECT_EQ(List(), list);
+  // The keys are the text's again, and Tab goes on to Go: the drop-down
+  // button is no stop of its own.
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_has_focus(Box().Entry()); }));
+  testing::PressKey("Tab");
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_has_focus(window.Command6().widget()); }));
+  testing::PressKey("shift+Tab");
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_has_focus(Box().Entry()); }));
+}
+
+// A long list drops down as a list of its own below the box, as wide as
+// the box and no lower than the screen, from its first drawing on; it
+// scrolls down to its last entry, which can be chosen. So in the program's
+// first window and in one opened after it.
+TEST(AddressBoxList, ALongListDropsDownBelowTheBoxWithinTheScreen) {
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w == 0 ? "first window" : "second window");
+    BoxWindow in;
+    in.ShowWithFocusInBox();
+    ASSERT_TRUE(RunUntil([&] {
+      return testing::IsActive(in.window) && testing::IsMaximized(in.window) &&
+             gtk_widget_get_allocated_width(in.window.widget()) == 1024;
+    }));
+    Texts list;
+    for (int i = 0; i < 200; ++i) list.push_back("http://127.0.0.1/page/" + std::to_string(i));
+    in.Fill(list);
+    // As entries come, one Enter at a time: GTK is done with them by the
+    // time the user drops the list down.
+    ASSERT_TRUE(RunUntil([] { return !g_main_context_pending(nullptr); }));
+    ASSERT_TRUE(in.DroppedDownList()) << "the box drops down no list";
+    GtkWidget* shown = gtk_widget_get_toplevel(GTK_WIDGET(in.DroppedDownList()));
+    struct Seen {
+      int tallest = 0, drawn = 0;
+    } seen;
+    base::SignalConnection allocated(shown, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle* a, gpointer s) {
+                                       auto* seen = static_cast<Seen*>(s);
+                                       seen->tallest = std::max(seen->tallest, a->height);
+                                     }),
+                                     &seen, G_CONNECT_AFTER);
+    // Before the list's own drawing, as a window's first drawing is told.
+    base::SignalConnection drawing(shown, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer s) -> gboolean {
+                                     ++static_cast<Seen*>(s)->drawn;
+                                     return FALSE;
+                                   }),
+                                   &seen);
+    const int& tallest = seen.tallest;
+    const int& drawn = seen.drawn;
+    GtkWidget* arrow = testing::DropDownButton(in.Box());
+    ASSERT_TRUE(arrow);
+    testing::ClickAt(testing::OnScreen(arrow));
+    ASSERT_TRUE(RunUntil([&] { return in.DroppedDown() && drawn > 0; })) << "no list dropped down";
+    testing::Screenshot(std::string("address-list-dropped-down-") + (w == 0 ? "first" : "second"));
+
+    const toolkit::Rect box = BoxWindow::OnScreenRect(in.Box().widget()), dropped = BoxWindow::OnScreenRect(shown);
+    EXPECT_EQ(dropped.x, box.x);
+    EXPECT_EQ(dropped.width, box.width);
+    EXPECT_NEAR(dropped.y, box.y + box.height, 2) << "the list is not just below the box";
+    EXPECT_LE(dropped.y + tallest, 768)
+        << "the list went on below the screen, " << tallest << " pixels high";
+
+    testing::PressKey("End");
+    EXPECT_TRUE(RunUntil([&] {
+      GtkTreePath *first = nullptr, *last = nullptr;
+      bool seen = false;
+      if (gtk_tree_view_get_visible_range(in.DroppedDownList(), &first, &last))
+        seen = gtk_tree_path_get_indices(last)[0] == 199;
+      if (first) gtk_tree_path_free(first);
+      if (last) gtk_tree_path_free(last);
+      return seen;
+    })) << "the last entry never came into sight";
+    testing::PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] { return !in.PopupShown(); }));
+    EXPECT_EQ(in.fake->calls, BoxWindow::Navigations({"http://127.0.0.1/page/199"}));
+    EXPECT_EQ(in.List(), list);
+  }
 }
 
 // Down and Up in the text step through the list, each step a choice that
