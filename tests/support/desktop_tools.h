@@ -33,6 +33,12 @@ void ClickAt(ScreenPoint point, int button, const std::string& holding = "");
 void TypeText(const std::string& text);
 // Presses and releases one key, by its X name ("Return").
 void PressKey(const std::string& key);
+// The same while the main loop goes on, as it does while a person types,
+// each key handled as it comes. An input method reached over XIM loses
+// track of its composition when a key's press and release reach the
+// program together, as they do while the loop waits for the tool.
+void TypeTextLive(const std::string& text);
+void PressKeyLive(const std::string& key);
 
 // The whole screen into TARVENNA_SHOTS/name.png, when that names a folder:
 // for looking at what a test has put on screen. Runs the main loop a
