@@ -13,6 +13,13 @@ namespace tarvenna::toolkit {
 
 namespace {
 
+// What a key can make the text do through its key bindings: move, delete,
+// use the clipboard, switch overwriting, open its menu or help, take an
+// emoji, activate. A key does none of this when the input method takes it.
+constexpr const char* kTextActs[] = {"activate",         "move-cursor",   "insert-at-cursor", "delete-from-cursor",
+                                     "backspace",        "cut-clipboard", "copy-clipboard",   "paste-clipboard",
+                                     "toggle-overwrite", "insert-emoji",  "popup-menu",       "show-help"};
+
 void KeepButtonOutOfFocus(Gtk::Container& container) {
   container.forall([](Gtk::Widget& child) {
     if (dynamic_cast<Gtk::ToggleButton*>(&child)) child.set_can_focus(false);
@@ -35,7 +42,17 @@ ComboBox::ComboBox(const Glib::ustring& name) : Gtk::ComboBoxText(true) {
     if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) MarkSimplifiedChinese(GTK_CELL_RENDERER_TEXT(cell->data));
   g_list_free(cells);
   entry->set_activates_default(false);
+  // The entry hands each key to the input method first, then to its key
+  // bindings; what is left goes on to the box's own keys (the arrows that
+  // step through the list) and the window's. Which of them the key reached
+  // is known once the entry is done with it.
   entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyPress), false);
+  entry->signal_key_press_event().connect(sigc::mem_fun(*this, &ComboBox::OnKeyLeftAlone), true);
+  entry->signal_event_after().connect(sigc::mem_fun(*this, &ComboBox::OnKeyDone));
+  entry->signal_insert_text().connect(sigc::mem_fun(*this, &ComboBox::OnInsertText), false);
+  auto reached = +[](gpointer self) { static_cast<ComboBox*>(self)->Reached(); };
+  for (const char* act : kTextActs)
+    text_acts_.emplace_back(entry->gobj(), act, G_CALLBACK(reached), this, G_CONNECT_SWAPPED);
   signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnChanged));
   entry->signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnTextChanged));
   property_popup_shown().signal_changed().connect(sigc::mem_fun(*this, &ComboBox::OnPopupShown));
@@ -79,12 +96,39 @@ void ComboBox::FocusText() {
   entry->select_region(0, -1);
 }
 
-// Enter sends what was typed, so the edit ends before anyone hears of it.
 bool ComboBox::OnKeyPress(GdkEventKey* event) {
-  const std::int16_t key_code = KeyCode(event->keyval);
-  if (key_code == kKeyEnter) edited_ = false;
-  KeyDown(key_code, ShiftState(event->state));
+  pressed_ = Pressed{event->keyval, false};
   return false;
+}
+
+// Neither the input method nor the text's key bindings took the key.
+bool ComboBox::OnKeyLeftAlone(GdkEventKey*) {
+  Reached();
+  return false;
+}
+
+// The input method typed the key as its own character, as it does with
+// every key it does not compose (GTK's own input method too). What it
+// commits of a composition is other text, or comes with no key at all.
+void ComboBox::OnInsertText(const Glib::ustring& text, int*) {
+  if (!pressed_) return;
+  const gunichar typed = gdk_keyval_to_unicode(pressed_->keyval);
+  if (typed && text == Glib::ustring(1, typed)) Reached();
+}
+
+void ComboBox::Reached() {
+  if (pressed_) pressed_->reached = true;
+}
+
+// Enter sends what was typed, so the edit ends before anyone hears of it.
+void ComboBox::OnKeyDone(GdkEvent* event) {
+  if (event->type != GDK_KEY_PRESS || !pressed_) return;
+  const bool reached = pressed_->reached;
+  pressed_.reset();
+  if (!reached) return;
+  const std::int16_t key_code = KeyCode(event->key.keyval);
+  if (key_code == kKeyEnter) edited_ = false;
+  KeyDown(key_code, ShiftState(event->key.state));
 }
 
 // GTK says "changed" on every keystroke and whenever code sets the text;

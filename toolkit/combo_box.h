@@ -4,10 +4,14 @@
 // knows whether the user is in the middle of editing its text.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <glibmm/ustring.h>
 #include <gtkmm/comboboxtext.h>
 #include <sigc++/signal.h>
+
+#include "base/g_connection.h"
 
 namespace tarvenna::toolkit {
 
@@ -40,20 +44,40 @@ class ComboBox final : public Gtk::ComboBoxText {
   // user types next replaces it.
   void FocusText();
 
-  // Before the box's own handling of the key, which it never changes.
+  // A key went down in the text and reached the box: the input method, which
+  // has every key first, let it through. Told once the box has handled it
+  // (the key is never changed or held back): Enter, a key the input method
+  // typed as its own character, a key the text acts on (moving, deleting)
+  // or leaves alone. A key the input method takes for itself (composing,
+  // choosing a candidate, committing, Escape dropping a composition) is not
+  // told; over XIM or an input method's GTK module the key it hands back
+  // is the one that reaches the box.
   sigc::signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;
   // The user chose a list entry; the text already holds it. Choosing the
   // same entry again tells again.
   sigc::signal<void()> Click;
 
  private:
+  // The key being handled by the text, from the moment it goes down until
+  // the text is done with it, and whether it has reached the box so far.
+  struct Pressed {
+    unsigned keyval;
+    bool reached;
+  };
+
   bool OnKeyPress(GdkEventKey* event);
+  bool OnKeyLeftAlone(GdkEventKey* event);
+  void OnKeyDone(GdkEvent* event);
+  void OnInsertText(const Glib::ustring& text, int* position);
+  void Reached();
   void OnChanged();
   void OnTextChanged();
   void OnPopupShown();
 
   std::int16_t count_ = 0;
   bool edited_ = false;
+  std::optional<Pressed> pressed_;
+  std::vector<base::SignalConnection> text_acts_;
 };
 
 }  // namespace tarvenna::toolkit
