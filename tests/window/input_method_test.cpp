@@ -1,6 +1,6 @@
 // Typing an address through a real pinyin input method (ibus with its
-// libpinyin engine, which tools/with-input-method starts on the test's
-// display), keys through the X server, pages from a local server on the
+// libpinyin engine, or fcitx5 with its pinyin, which tools/with-input-method
+// starts on the test's display), keys through the X server, pages from a local server on the
 // real engine: a key the input method takes never reaches the address box,
 // and one it hands back reaches it once.
 
@@ -33,7 +33,7 @@ using testing::RunUntil;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kDownloaded = "下载完成";
-constexpr const char* kChinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文, what libpinyin makes of "zhongwen" first
+constexpr const char* kChinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文, the first candidate for "zhongwen"
 constexpr const char* kChinesePath = "/%E4%B8%AD%E6%96%87";  // "/中文" as sent, UTF-8 percent-encoded
 
 // One window on the real engine, done with its home page, the user's
@@ -90,8 +90,8 @@ class InputMethod : public ::testing::Test {
   // Types pinyin as a person does who watches the composition grow: each
   // key once the input method has shown what it made of the one before.
   // (Over XIM, ibus stops showing the composition when keys come faster
-  // than it answers them, though it keeps composing.) Then waits until the
-  // composition shows the whole word.
+  // than it answers them, though it keeps composing.) The composition then
+  // shows the word (ibus) or its syllables (fcitx5).
   void Compose() {
     reported.clear();
     preedits.clear();
@@ -101,8 +101,7 @@ class InputMethod : public ::testing::Test {
       ASSERT_TRUE(RunUntil([&] { return preedits.size() > shown; }))
           << "no composition after \"" << letter << "\": " << ::testing::PrintToString(preedits);
     }
-    ASSERT_TRUE(RunUntil([&] { return preedit == kChinese; }))
-        << "the composition never showed the word, only " << ::testing::PrintToString(preedits);
+    ASSERT_FALSE(preedit.empty()) << "no composition showed: " << ::testing::PrintToString(preedits);
     testing::Screenshot(std::string("composing-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
