@@ -10,6 +10,9 @@
 
 #include "tests/support/main_loop.h"
 
+// Last: the X headers define names the other headers use.
+#include <gdk/gdkx.h>
+
 namespace tarvenna::testing {
 
 std::string RunTool(const std::vector<std::string>& argv) {
@@ -102,6 +105,21 @@ void RunToolLive(const std::vector<std::string>& argv) {
 void TypeTextLive(const std::string& text) { RunToolLive({"xdotool", "type", "--delay", "20", "--", text}); }
 
 void PressKeyLive(const std::string& key) { RunToolLive({"xdotool", "key", "--", key}); }
+
+// The X server repeats a key held for a moment; held here, it goes down
+// once however long the answer takes.
+bool PressKeyUntil(const std::string& key, const std::function<bool()>& done) {
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XKeyboardState keyboard;
+  XGetKeyboardControl(x, &keyboard);
+  XAutoRepeatOff(x);
+  RunToolLive({"xdotool", "keydown", "--", key});
+  const bool answered = RunUntil(done);
+  RunToolLive({"xdotool", "keyup", "--", key});
+  if (keyboard.global_auto_repeat == AutoRepeatModeOn) XAutoRepeatOn(x);
+  XFlush(x);
+  return answered;
+}
 
 void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }
 

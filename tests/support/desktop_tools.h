@@ -3,6 +3,7 @@
 // presses through the X server (xdotool), and the window manager's view of
 // the windows (wmctrl, xwininfo).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ void PressKey(const std::string& key);
 // program together, as they do while the loop waits for the tool.
 void TypeTextLive(const std::string& text);
 void PressKeyLive(const std::string& key);
+// Presses a key and holds it until done() is true (or the deadline of
+// RunUntil has passed), then lets it go, as a person holds a key while an
+// input method answers it: over XIM the answer is lost now and then when
+// the release comes before it. Returns done().
+bool PressKeyUntil(const std::string& key, const std::function<bool()>& done);
 
 // The whole screen into TARVENNA_SHOTS/name.png, when that names a folder:
 // for looking at what a test has put on screen. Runs the main loop a

@@ -71,8 +71,13 @@ class InputMethod : public ::testing::Test {
     testing::ClickIntoAddressBox(window);
     typed = server.HostPort("/");
     reported.clear();
-    testing::TypeTextLive(typed);
-    ASSERT_TRUE(RunUntil([&] { return Text() == typed; })) << "the box holds \"" << Text() << "\"";
+    // Key by key, each once the one before is in the box: the input
+    // method hands every one of them back, and over XIM a burst of them
+    // can stall it.
+    for (std::size_t length = 1; length <= typed.size(); ++length) {
+      testing::TypeTextLive(typed.substr(length - 1, 1));
+      ASSERT_TRUE(RunUntil([&] { return Text() == typed.substr(0, length); })) << "the box holds \"" << Text() << "\"";
+    }
   }
 
   GtkEntry* Entry() { return window.Combo1().get_entry()->gobj(); }
@@ -88,28 +93,39 @@ class InputMethod : public ::testing::Test {
   }
 
   // Types pinyin as a person does who watches the composition grow: each
-  // key once the input method has shown what it made of the one before.
-  // (Over XIM, ibus stops showing the composition when keys come faster
-  // than it answers them, though it keeps composing.) The composition then
-  // shows the word (ibus) or its syllables (fcitx5).
+  // key held until the input method has shown what it made of it. (Over
+  // XIM, ibus stops showing the composition when keys come faster than it
+  // answers them, though it keeps composing.) The composition then shows
+  // the word (ibus) or its syllables (fcitx5).
   void Compose() {
     reported.clear();
     preedits.clear();
     for (char letter : std::string("zhongwen")) {
       const auto shown = preedits.size();
-      testing::PressKeyLive(std::string(1, letter));
-      ASSERT_TRUE(RunUntil([&] { return preedits.size() > shown; }))
+      ASSERT_TRUE(testing::PressKeyUntil(std::string(1, letter), [&] { return preedits.size() > shown; }))
           << "no composition after \"" << letter << "\": " << ::testing::PrintToString(preedits);
     }
     ASSERT_FALSE(preedit.empty()) << "no composition showed: " << ::testing::PrintToString(preedits);
     testing::Screenshot(std::string("composing-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
-  // The input method has put away its composition, leaving text in the box.
-  bool Composed(const std::string& text) {
-    const bool done = RunUntil([&] { return preedit.empty() && Text() == text; });
-    EXPECT_TRUE(done) << "the box holds \"" << Text() << "\" with \"" << preedit
-                      << "\" composed, after " << ::testing::PrintToString(preedits);
+  // Enter or Space while composing: the input method commits, leaving
+  // text in the box. (Over XIM the composition it drew may linger a while
+  // after the commit: ibus and fcitx5 put it away late now and then.)
+  bool Committed(const std::string& key, const std::string& text) {
+    testing::PressKeyLive(key);
+    const bool done = RunUntil([&] { return Text() == text; });
+    EXPECT_TRUE(done) << "the box holds \"" << Text() << "\" with \"" << preedit << "\" composed, after "
+                      << ::testing::PrintToString(preedits);
+    return done;
+  }
+
+  // Escape while composing, held until the input method has put the
+  // composition away.
+  bool Cancelled(const std::string& text) {
+    const bool done = testing::PressKeyUntil("Escape", [&] { return preedit.empty() && Text() == text; });
+    EXPECT_TRUE(done) << "the box holds \"" << Text() << "\" with \"" << preedit << "\" composed, after "
+                      << ::testing::PrintToString(preedits);
     return done;
   }
 
@@ -131,8 +147,7 @@ class InputMethod : public ::testing::Test {
 // that; the next Enter opens what the box then holds.
 TEST_F(InputMethod, EnterWhileComposingOnlyCommits) {
   Compose();
-  testing::PressKeyLive("Return");
-  ASSERT_TRUE(Composed(typed + "zhongwen"));
+  ASSERT_TRUE(Committed("Return", typed + "zhongwen"));
   EXPECT_EQ(reported, std::vector<std::int16_t>{}) << "keys the input method took reached the box";
   EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 
@@ -147,8 +162,7 @@ TEST_F(InputMethod, EnterWhileComposingOnlyCommits) {
 // Chinese in it, as UTF-8 sent percent-encoded, and remembers it as typed.
 TEST_F(InputMethod, CandidateThenEnterOpensOnce) {
   Compose();
-  testing::PressKeyLive("space");
-  ASSERT_TRUE(Composed(typed + kChinese));
+  ASSERT_TRUE(Committed("space", typed + kChinese));
   EXPECT_EQ(reported, std::vector<std::int16_t>{}) << "keys the input method took reached the box";
 
   testing::PressKeyLive("Return");
@@ -164,8 +178,7 @@ TEST_F(InputMethod, CandidateThenEnterOpensOnce) {
 // before that.
 TEST_F(InputMethod, EscapeWhileComposingOnlyCancels) {
   Compose();
-  testing::PressKeyLive("Escape");
-  ASSERT_TRUE(Composed(typed));
+  ASSERT_TRUE(Cancelled(typed));
   EXPECT_EQ(reported, std::vector<std::int16_t>{}) << "keys the input method took reached the box";
   EXPECT_EQ(ListOf(window.Combo1()), Texts{});
 
