@@ -1,8 +1,8 @@
 // Typing an address through a real pinyin input method (ibus with its
 // libpinyin engine, or fcitx5 with its pinyin, which tools/with-input-method
-// starts on the test's display), keys through the X server, pages from a local server on the
-// real engine: a key the input method takes never reaches the address box,
-// and one it hands back reaches it once.
+// starts on the test's display), keys through the X server, pages from a
+// local server on the real engine: a key the input method takes never
+// reaches the address box, and one it hands back reaches it once.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ using Texts = std::vector<std::string>;
 
 constexpr const char* kDownloaded = "下载完成";
 constexpr const char* kChinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文, the first candidate for "zhongwen"
-constexpr const char* kChinesePath = "/%E4%B8%AD%E6%96%87";  // "/中文" as sent, UTF-8 percent-encoded
+constexpr const char* kChinesePath = "/%E4%B8%AD%E6%96%87";  // "/中文" as asked for, UTF-8 percent-encoded
 
 // One window on the real engine, done with its home page, the user's
 // hands in its address box; what the box reports of keys going down and
@@ -52,6 +53,7 @@ class InputMethod : public ::testing::Test {
     window.Show();
   }
   ~InputMethod() override {
+    g_signal_remove_emission_hook(g_signal_lookup("preedit-changed", GTK_TYPE_IM_CONTEXT), composer_watch);
     key_downs.disconnect();
     if (preedit_watch) g_signal_handler_disconnect(Entry(), preedit_watch);
     window.hide();
@@ -59,6 +61,17 @@ class InputMethod : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Which of GTK's input method contexts composes: the one for XIM, or
+    // the input method's own module's.
+    composer_watch = g_signal_add_emission_hook(
+        g_signal_lookup("preedit-changed", GTK_TYPE_IM_CONTEXT), 0,
+        +[](GSignalInvocationHint*, guint, const GValue* values, gpointer self) -> gboolean {
+          GObject* context = G_OBJECT(g_value_get_object(&values[0]));
+          if (!GTK_IS_IM_MULTICONTEXT(context))
+            static_cast<InputMethod*>(self)->composer = G_OBJECT_TYPE_NAME(context);
+          return TRUE;
+        },
+        this, nullptr);
     ASSERT_TRUE(Loaded("首页"));
     key_downs = window.Combo1().KeyDown.connect([this](std::int16_t key, std::int16_t) { reported.push_back(key); });
     preedit_watch = g_signal_connect(Entry(), "preedit-changed",
@@ -106,6 +119,9 @@ class InputMethod : public ::testing::Test {
           << "no composition after \"" << letter << "\": " << ::testing::PrintToString(preedits);
     }
     ASSERT_FALSE(preedit.empty()) << "no composition showed: " << ::testing::PrintToString(preedits);
+    // GTK took the way to the input method that the setup names.
+    const char* module = g_getenv("GTK_IM_MODULE");
+    EXPECT_EQ(composer, module && g_str_equal(module, "ibus") ? "IBusIMContext" : "GtkIMContextXIM");
     testing::Screenshot(std::string("composing-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
@@ -141,6 +157,8 @@ class InputMethod : public ::testing::Test {
   std::vector<std::int16_t> reported;  // key codes, as the box reported them going down
   sigc::connection key_downs;
   gulong preedit_watch = 0;
+  gulong composer_watch = 0;
+  std::string composer;  // the type of GTK's input method context that composed last
 };
 
 // Enter while composing gives the letters as typed to the box, and only
