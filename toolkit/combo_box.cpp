@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "base/failure.h"
@@ -13,6 +14,13 @@
 namespace tarvenna::toolkit {
 
 namespace {
+
+// What a key can make the text do through its key bindings: move, delete,
+// use the clipboard, switch overwriting, open its menu or help, take an
+// emoji, activate. A key does none of this when the input method takes it.
+constexpr const char* kTextActs[] = {"activate",         "move-cursor",   "insert-at-cursor", "delete-from-cursor",
+                                     "backspace",        "cut-clipboard", "copy-clipboard",   "paste-clipboard",
+                                     "toggle-overwrite", "insert-emoji",  "popup-menu",       "show-help"};
 
 // What a drop onto the text brings: an address, or text.
 constexpr guint kDroppedAddress = 1;
@@ -50,7 +58,16 @@ ComboBox::ComboBox(const std::string& name) : Control(gtk_combo_box_text_new_wit
     if (GTK_IS_CELL_RENDERER_TEXT(cell->data)) MarkSimplifiedChinese(GTK_CELL_RENDERER_TEXT(cell->data));
   g_list_free(cells);
   gtk_entry_set_activates_default(GTK_ENTRY(entry), FALSE);
+  // The entry hands each key to the input method first, then to its key
+  // bindings; what is left goes on to the box's own keys (the arrows that
+  // step through the list) and the window's. Which of them the key reached
+  // is known once the entry is done with it.
   key_pressed_ = base::SignalConnection(entry, "key-press-event", G_CALLBACK(KeyPressed), this);
+  key_left_alone_ = base::SignalConnection(entry, "key-press-event", G_CALLBACK(KeyLeftAlone), this, G_CONNECT_AFTER);
+  key_done_ = base::SignalConnection(entry, "event-after", G_CALLBACK(KeyDone), this);
+  text_inserted_ = base::SignalConnection(entry, "insert-text", G_CALLBACK(TextInserted), this);
+  auto reached = +[](gpointer self) { static_cast<ComboBox*>(self)->Reached(); };
+  for (const char* act : kTextActs) text_acts_.emplace_back(entry, act, G_CALLBACK(reached), this, G_CONNECT_SWAPPED);
   changed_ = base::SignalConnection(widget(), "changed", G_CALLBACK(Changed), this);
   text_changed_ = base::SignalConnection(entry, "changed", G_CALLBACK(TextChanged), this);
   popup_shown_ = base::SignalConnection(widget(), "notify::popup-shown", G_CALLBACK(PopupShown), this);
@@ -103,15 +120,47 @@ void ComboBox::FocusText() {
   gtk_editable_select_region(GTK_EDITABLE(Entry()), 0, -1);
 }
 
-// Enter sends what was typed, so the edit ends before anyone hears of it.
-gboolean ComboBox::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
-  base::FromC([&] {
-    auto* self = static_cast<ComboBox*>(data);
-    const std::int16_t key_code = KeyCode(event->keyval);
-    if (key_code == kKeyEnter) self->edited_ = false;
-    self->KeyDown(key_code, ShiftState(event->state));
-  });
+gboolean ComboBox::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer self) {
+  static_cast<ComboBox*>(self)->pressed_ = Pressed{event->keyval, false};
   return FALSE;
+}
+
+// Neither the input method nor the text's key bindings took the key.
+gboolean ComboBox::KeyLeftAlone(GtkWidget*, GdkEventKey*, gpointer self) {
+  static_cast<ComboBox*>(self)->Reached();
+  return FALSE;
+}
+
+// The input method typed the key as its own character, as it does with
+// every key it does not compose (GTK's own input method too). What it
+// commits of a composition is other text, or comes with no key at all.
+void ComboBox::TextInserted(GtkEditable*, char* text, int length, int*, gpointer data) {
+  auto* self = static_cast<ComboBox*>(data);
+  if (!self->pressed_) return;
+  const gunichar typed = gdk_keyval_to_unicode(self->pressed_->keyval);
+  if (!typed) return;
+  char own[6];
+  const int own_length = g_unichar_to_utf8(typed, own);
+  const int given = length < 0 ? static_cast<int>(strlen(text)) : length;
+  if (given == own_length && memcmp(text, own, static_cast<size_t>(own_length)) == 0) self->Reached();
+}
+
+void ComboBox::Reached() {
+  if (pressed_) pressed_->reached = true;
+}
+
+// Enter sends what was typed, so the edit ends before anyone hears of it.
+void ComboBox::KeyDone(GtkWidget*, GdkEvent* event, gpointer data) {
+  auto* self = static_cast<ComboBox*>(data);
+  if (event->type != GDK_KEY_PRESS || !self->pressed_) return;
+  const bool reached = self->pressed_->reached;
+  self->pressed_.reset();
+  if (!reached) return;
+  base::FromC([&] {
+    const std::int16_t key_code = KeyCode(event->key.keyval);
+    if (key_code == kKeyEnter) self->edited_ = false;
+    self->KeyDown(key_code, ShiftState(event->key.state));
+  });
 }
 
 // GTK says "changed" on every keystroke and whenever code sets the text;

@@ -4,6 +4,8 @@
 // knows whether the user is in the middle of editing its text.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "base/g_connection.h"
@@ -12,6 +14,8 @@
 
 typedef struct _GdkDragContext GdkDragContext;
 typedef struct _GdkEventKey GdkEventKey;
+typedef union _GdkEvent GdkEvent;
+typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkSelectionData GtkSelectionData;
 typedef struct _GParamSpec GParamSpec;
 
@@ -49,14 +53,32 @@ class ComboBox final : public Control {
   // The text the user types into.
   GtkWidget* Entry() const;
 
-  // Before the box's own handling of the key, which it never changes.
+  // A key went down in the text and reached the box: the input method, which
+  // has every key first, let it through. Told once the box has handled it
+  // (the key is never changed or held back): Enter, a key the input method
+  // typed as its own character, a key the text acts on (moving, deleting)
+  // or leaves alone. A key the input method takes for itself (composing,
+  // choosing a candidate, committing, Escape dropping a composition) is not
+  // told; over XIM or an input method's GTK module the key it hands back
+  // is the one that reaches the box.
   base::Signal<void(std::int16_t key_code, std::int16_t shift)> KeyDown;
   // The user chose a list entry; the text already holds it. Choosing the
   // same entry again tells again.
   base::Signal<void()> Click;
 
  private:
+  // The key being handled by the text, from the moment it goes down until
+  // the text is done with it, and whether it has reached the box so far.
+  struct Pressed {
+    unsigned keyval;
+    bool reached;
+  };
+
   static gboolean KeyPressed(GtkWidget* entry, GdkEventKey* event, gpointer self);
+  static gboolean KeyLeftAlone(GtkWidget* entry, GdkEventKey* event, gpointer self);
+  static void KeyDone(GtkWidget* entry, GdkEvent* event, gpointer self);
+  static void TextInserted(GtkEditable* entry, char* text, int length, int* position, gpointer self);
+  void Reached();
   static void Changed(GtkWidget* box, gpointer self);
   static void TextChanged(GtkWidget* entry, gpointer self);
   static void PopupShown(GtkWidget* box, GParamSpec*, gpointer self);
@@ -72,6 +94,9 @@ class ComboBox final : public Control {
   bool edited_ = false;
   base::SignalConnection key_pressed_, changed_, text_changed_, popup_shown_;
   base::SignalConnection list_readied_, list_mapped_, list_unmapped_, address_dropped_, dropped_;
+  base::SignalConnection key_left_alone_, key_done_, text_inserted_;
+  std::vector<base::SignalConnection> text_acts_;
+  std::optional<Pressed> pressed_;
 };
 
 }  // namespace tarvenna::toolkit

@@ -152,6 +152,10 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
   // typing a whole path has GTK 3's location completion read every folder
   // on the way, and its completion loses strings now and then.
   const fs::path target = fs::path(user.Home()) / "saved.zip";
+  // Where ibus is installed GTK loads its input method module, which
+  // watches the folder the ibus daemon leaves its address in, making it if
+  // need be; on a desktop with ibus the daemon has made it long before.
+  fs::create_directories(fs::path(user.Config()) / "ibus" / "bus");
 
   // GTK writes an existing list out again on ending, whatever a program
   // does; its entries stay as they were.

@@ -170,6 +170,10 @@ class SessionBus {
 
 TEST_F(WritesNothing, CookiesAndStorageLiveInMemoryOnly) {
   SessionBus bus;
+  // Where ibus is installed GTK loads its input method module, which
+  // watches the folder the ibus daemon leaves its address in, making it if
+  // need be; on a desktop with ibus the daemon has made it long before.
+  fs::create_directories(fs::path(g_get_user_config_dir()) / "ibus" / "bus");
   const Snapshot before = Take();
 
   // Within one browser everything the page stored is there for it again.

@@ -1,6 +1,7 @@
 #include "tests/support/desktop_tools.h"
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +10,9 @@
 #include "base/g_unique.h"
 
 #include "tests/support/main_loop.h"
+
+// Last: the X headers define names the other headers use.
+#include <gdk/gdkx.h>
 
 namespace tarvenna::testing {
 
@@ -79,6 +83,66 @@ void ClickAt(ScreenPoint point, int button, const std::string& holding) {
   click.insert(click.end(), {"click", std::to_string(button)});
   if (!holding.empty()) click.insert(click.end(), {"keyup", holding});
   RunTool(click);
+}
+
+namespace {
+
+// Runs a tool to its end while the main loop goes on; throws when it
+// cannot run, fails, or has not ended by the deadline.
+void RunToolLive(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  GPid pid = 0;
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, args.data(), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                     &pid, &error)) {
+    std::string text = argv.front() + ": " + error->message;
+    g_error_free(error);
+    throw std::runtime_error(text);
+  }
+  struct Ended {
+    bool done = false;
+    int status = 0;
+  };
+  auto ended = std::make_shared<Ended>();
+  g_child_watch_add_full(
+      G_PRIORITY_DEFAULT, pid,
+      [](GPid pid, gint status, gpointer data) {
+        auto& ended = **static_cast<std::shared_ptr<Ended>*>(data);
+        ended.done = true;
+        ended.status = status;
+        g_spawn_close_pid(pid);
+      },
+      new std::shared_ptr<Ended>(ended), [](gpointer data) { delete static_cast<std::shared_ptr<Ended>*>(data); });
+  if (!RunUntil([&] { return ended->done; })) throw std::runtime_error(argv.front() + " did not end");
+  if (!g_spawn_check_wait_status(ended->status, &error)) {
+    std::string text = argv.front() + ": " + error->message;
+    g_error_free(error);
+    throw std::runtime_error(text);
+  }
+}
+
+}  // namespace
+
+void TypeTextLive(const std::string& text) { RunToolLive({"xdotool", "type", "--delay", "20", "--", text}); }
+
+void PressKeyLive(const std::string& key) { RunToolLive({"xdotool", "key", "--", key}); }
+
+// The X server repeats a key held for a moment; held here, it goes down
+// once however long the answer takes.
+bool PressKeyUntil(const std::string& key, const std::function<bool()>& done) {
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XKeyboardState keyboard;
+  XGetKeyboardControl(x, &keyboard);
+  XAutoRepeatOff(x);
+  RunToolLive({"xdotool", "keydown", "--", key});
+  const bool answered = RunUntil(done);
+  RunToolLive({"xdotool", "keyup", "--", key});
+  if (keyboard.global_auto_repeat == AutoRepeatModeOn) XAutoRepeatOn(x);
+  XFlush(x);
+  return answered;
 }
 
 void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }

@@ -3,6 +3,7 @@
 // presses through the X server (xdotool), and the window manager's view of
 // the windows (wmctrl, xwininfo).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ void ClickAt(ScreenPoint point, int button, const std::string& holding = "");
 void TypeText(const std::string& text);
 // Presses and releases one key, by its X name ("Return").
 void PressKey(const std::string& key);
+// The same while the main loop goes on, as it does while a person types,
+// each key handled as it comes. An input method reached over XIM loses
+// track of its composition when a key's press and release reach the
+// program together, as they do while the loop waits for the tool.
+void TypeTextLive(const std::string& text);
+void PressKeyLive(const std::string& key);
+// Presses a key and holds it until done() is true (or the deadline of
+// RunUntil has passed), then lets it go, as a person holds a key while an
+// input method answers it: over XIM the answer is lost now and then when
+// the release comes before it. Returns done().
+bool PressKeyUntil(const std::string& key, const std::function<bool()>& done);
 
 // Puts text on the clipboard, as copying it anywhere on the desktop would,
 // for a paste to take.
