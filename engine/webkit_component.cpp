@@ -87,19 +87,20 @@ struct WebKitComponent::Trampolines {
   }
 };
 
-WebKitComponent::WebKitComponent(WebKitEngine& engine)
-    : engine_(engine), page_(GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()))) {
-  // The page, and what the component shows over it (find, where a link
-  // goes, downloads), in one box that the window places as its page. The
-  // box comes into sight with its view, never before.
-  gtk_widget_set_no_show_all(GTK_WIDGET(page_), TRUE);
-  widget_ = std::make_unique<toolkit::Control>(GTK_WIDGET(page_));
+WebKitComponent::WebKitComponent(WebKitEngine& engine) : engine_(engine), frame_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {
+  // The frame the window places; the page inside it, and what the
+  // component shows over it, come into sight with the page's view.
+  widget_ = std::make_unique<toolkit::Control>(frame_);
   object_ = std::make_shared<ComponentObject>(this);
-  // Unless it is handed over first, the component makes its view as the
-  // main loop turns, at once.
-  first_view_.WhenIdle(
+  // Made with the window, the view hears all the window tells it; one for
+  // a window a page asked for is exchanged at the hand-over.
+  Install(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.Context(), "settings",
+                                       engine_.ViewSettings(), nullptr)));
+  // The window's start-up asks for the home page; it loads as the main
+  // loop turns, unless the component is handed over first.
+  first_turn_.WhenIdle(
       [this] {
-        EnsureView();
+        decided_ = true;
         if (home_asked_) {
           home_asked_ = false;
           GoHome();
@@ -109,31 +110,50 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine)
       G_PRIORITY_HIGH_IDLE);
 }
 
-WebKitWebView* WebKitComponent::EnsureView() {
-  if (!view_)
-    Install(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.Context(), "settings",
-                                         engine_.ViewSettings(), nullptr)));
-  return view_;
+void WebKitComponent::Decide() {
+  decided_ = true;
+  home_asked_ = false;
+  first_turn_.Cancel();
 }
 
+// The view it was made with has loaded nothing yet: it goes, and one made
+// with the asking page's takes its place.
 WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking) {
-  if (view_) return nullptr;
-  first_view_.Cancel();
-  // The requested page comes instead of the home page.
-  home_asked_ = false;
+  if (decided_) return nullptr;
+  Decide();
+  Uninstall();
   Install(NewRelatedView(asking));
   return view_;
 }
 
+void WebKitComponent::Uninstall() {
+  title_wait_.reset();
+  watch_.reset();
+  Unhost(view_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(view_, static_cast<page::PageHost*>(this));
+  gtk_widget_destroy(GTK_WIDGET(page_));
+  g_object_unref(view_);
+  g_object_unref(page_);
+  view_ = nullptr;
+  page_ = nullptr;
+}
+
 void WebKitComponent::Install(WebKitWebView* view) {
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+  // The page, and what the component shows over it (find, where a link
+  // goes, downloads), in one box.
+  page_ = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
   gtk_container_add(GTK_CONTAINER(page_), GTK_WIDGET(view_));
-  // A view held back until its page is ready (a new window's) then maps
-  // with the box, and the window stacks its bar and status line over the
-  // box as it maps.
+  gtk_box_pack_start(GTK_BOX(frame_), GTK_WIDGET(page_), TRUE, TRUE, 0);
+  // The box and the frame come into sight with the view, never before: a
+  // view held back until its page is ready (a new window's) then maps with
+  // them, and the window stacks its bar and status line over the frame as
+  // it maps.
   const bool held_back = gtk_widget_get_no_show_all(GTK_WIDGET(view_));
-  gtk_widget_set_no_show_all(GTK_WIDGET(page_), held_back);
+  for (GtkWidget* around : {GTK_WIDGET(page_), frame_}) gtk_widget_set_no_show_all(around, held_back);
   g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
+  g_object_bind_property(page_, "visible", frame_, "visible", G_BINDING_SYNC_CREATE);
   if (!held_back) gtk_widget_show(GTK_WIDGET(view_));
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
@@ -167,25 +187,21 @@ void WebKitComponent::Install(WebKitWebView* view) {
 
 WebKitComponent::~WebKitComponent() {
   object_->component = nullptr;
-  first_view_.Cancel();
+  first_turn_.Cancel();
   title_wait_.reset();
   watch_.reset();
-  if (!view_) {
-    gtk_widget_destroy(GTK_WIDGET(page_));
-    g_object_unref(page_);
-    return;
-  }
   Unhost(view_);
   // The view's handlers that hear the component, by either of its faces.
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(view_, static_cast<page::PageHost*>(this));
   // Closing the window closes its page too, once its web process has
-  // answered.
+  // answered: the page leaves the frame, which goes with the window.
+  gtk_container_remove(GTK_CONTAINER(frame_), GTK_WIDGET(page_));
   engine_.Closing().Close(GTK_WIDGET(page_), view_);
 }
 
 void WebKitComponent::GoBack() {
-  EnsureView();
+  Decide();
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
   UserNavigates();
   watch_->Carry(
@@ -193,7 +209,7 @@ void WebKitComponent::GoBack() {
 }
 
 void WebKitComponent::GoForward() {
-  EnsureView();
+  Decide();
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
   UserNavigates();
   watch_->Carry(
@@ -201,21 +217,21 @@ void WebKitComponent::GoForward() {
 }
 
 void WebKitComponent::Refresh() {
-  EnsureView();
+  Decide();
   UserNavigates();
   watch_->Carry([this] { webkit_web_view_reload(view_); });
 }
 
 void WebKitComponent::Stop() {
-  EnsureView();
+  Decide();
   page::CloseScriptDialog(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
-// Until there is a view, the home page is only asked for: a window a page
-// asked for may yet be handed over and show that page instead.
+// Until the main loop turns, the home page is only asked for: a window a
+// page asked for may yet be handed over and show that page instead.
 void WebKitComponent::GoHome() {
-  if (!view_) {
+  if (!decided_) {
     home_asked_ = true;
     return;
   }
@@ -230,7 +246,7 @@ void WebKitComponent::GoHome() {
 void WebKitComponent::Navigate(const std::string& address) {
   const std::string_view text = text::TrimWhiteSpace(address);
   if (text::RunsScript(text)) return;
-  EnsureView();
+  Decide();
   UserNavigates();
   const std::string uri = text::LoadableAddress(text);
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
@@ -264,24 +280,24 @@ const toolkit::VisiblePart& WebKitComponent::Visible() const {
 GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement_->Window() : nullptr; }
 
 void WebKitComponent::Back() {
-  if (view_ && webkit_web_view_can_go_back(view_)) GoBack();
+  if (webkit_web_view_can_go_back(view_)) GoBack();
 }
 
 void WebKitComponent::Forward() {
-  if (view_ && webkit_web_view_can_go_forward(view_)) GoForward();
+  if (webkit_web_view_can_go_forward(view_)) GoForward();
 }
 
 std::string WebKitComponent::LocationName() const {
-  const char* title = view_ ? webkit_web_view_get_title(view_) : nullptr;
+  const char* title = webkit_web_view_get_title(view_);
   if (title && *title) return title;
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return view_ ? ShownAddress(base::OrEmpty(webkit_web_view_get_uri(view_))) : ""; }
+std::string WebKitComponent::LocationURL() const { return ShownAddress(base::OrEmpty(webkit_web_view_get_uri(view_))); }
 
 // WebKit hands the view's keys to its input method before the page.
 bool WebKitComponent::Composing() const {
-  WebKitInputMethodContext* input = view_ ? webkit_web_view_get_input_method_context(view_) : nullptr;
+  WebKitInputMethodContext* input = webkit_web_view_get_input_method_context(view_);
   if (!input) return false;
   // Without its underlines: WebKitGTK 2.54 loses the attribute iterator
   // it walks them with.
@@ -390,7 +406,7 @@ WebKitWebView* WebKitComponent::CreateRequested() {
   NewWindow2(pp_disp, cancel);
   if (cancel) return nullptr;
   auto* object = dynamic_cast<ComponentObject*>(pp_disp.get());
-  return object && object->component ? object->component->ShowRequested(EnsureView()) : nullptr;
+  return object && object->component ? object->component->ShowRequested(view_) : nullptr;
 }
 
 }  // namespace tarvenna::engine

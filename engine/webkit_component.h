@@ -5,12 +5,12 @@
 // Progress is WebKit's estimated load progress rounded to a percent, raised
 // only when that percent changes.
 //
-// The view is made when it is first needed, and no sooner than the main
-// loop's next turn after the component: a component handed over for a
-// window a page asked for gets, at the hand-over, the view WebKit wants for
-// it, one made with the view of the page that asked (WebKit refuses any
-// other). The window's start-up asks for the home page meanwhile; a
-// component handed over shows the requested page instead.
+// A component handed over for a window a page asked for gets, at the
+// hand-over, the view WebKit wants for it, one made with the view of the
+// page that asked (WebKit refuses any other), in place of the one it was
+// made with. The window's start-up asks for the home page, which loads as
+// the main loop turns; a component handed over before then shows the
+// requested page instead.
 
 #include <cstdint>
 #include <memory>
@@ -56,8 +56,8 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   toolkit::Control& Widget() override { return *widget_; }
   void SetPlacement(toolkit::Placement& placement) override;
 
-  // What the page's behaviours get. The view is made now if it is not yet.
-  WebKitWebView* View() override { return EnsureView(); }
+  // What the page's behaviours get.
+  WebKitWebView* View() override { return view_; }
   GtkOverlay* Overlay() const override { return page_; }
   const toolkit::VisiblePart& Visible() const override;
   GtkWindow* DialogParent() const override;
@@ -71,8 +71,9 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   // view of the window handed over, or null when none was.
   WebKitWebView* CreateRequested();
 
-  // This component is handed over as the window asking's page asked for:
-  // the view it is given for that, or null when it has a view already.
+  // This component is handed over as the page of another window asked
+  // for: the view it is given for that, or null when it has shown or been
+  // asked for a page of its own already.
   WebKitWebView* ShowRequested(WebKitWebView* asking);
 
  private:
@@ -89,20 +90,24 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void Settle();
   void WebProcessTerminated();
   void UserNavigates();
-  // The view, made as one of its own if there is none yet.
-  WebKitWebView* EnsureView();
+  // The component has been given a page to show: it can be handed over no
+  // more.
+  void Decide();
   void Install(WebKitWebView* view);
+  void Uninstall();
 
   WebKitEngine& engine_;
   WebKitWebView* view_ = nullptr;
-  GtkOverlay* page_;  // holds the view, and what is shown over it
-  std::unique_ptr<toolkit::Control> widget_;  // holds page_
+  GtkWidget* frame_;                           // what the window places: holds page_
+  GtkOverlay* page_ = nullptr;                 // holds the view, and what is shown over it
+  std::unique_ptr<toolkit::Control> widget_;  // holds frame_
   toolkit::Placement* placement_ = nullptr;    // once placed
   std::vector<base::Connection> placed_;      // to the placement's signals
   std::shared_ptr<ComponentObject> object_;
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
-  bool home_asked_ = false;              // before there was a view
-  base::MainLoopCallback first_view_;   // the view of its own, unless handed over
+  bool decided_ = false;                 // it shows its own page, or another's
+  bool home_asked_ = false;              // before it was decided
+  base::MainLoopCallback first_turn_;   // decides, unless handed over before
 
   // One page load, from WebKit's start to our DownloadComplete.
   bool loading_ = false;  // from our DownloadBegin to our DownloadComplete

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/attached.h"
+#include "base/signal.h"
 #include "engine/page/messages.h"
 #include "engine/page/page_host.h"
 #include "toolkit/own_window.h"
@@ -27,6 +28,7 @@ struct Notice {
   bool asked = false;          // the page has asked for the screen
   GtkWidget* window = nullptr;  // the notice, while it is up
   guint timeout = 0;
+  base::ScopedConnection told;  // of the window's full screen, while the view is there
 };
 
 Notice& Of(gpointer view) { return base::Attached<Notice>::To(view); }
@@ -113,8 +115,7 @@ void ViewGone(GtkWidget* view, gpointer) { Hide(view); }
 
 void NoticeHowToLeaveFullscreen(PageHost& host) {
   WebKitWebView* view = host.View();
-  // The host's signal goes with the host.
-  host.FullscreenChanged.Connect([&host](bool fullscreen) { WindowState(host, fullscreen); });
+  Of(view).told = host.FullscreenChanged.Connect([&host](bool fullscreen) { WindowState(host, fullscreen); });
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(EnterFullscreen), nullptr);
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(LeaveFullscreen), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(ViewGone), nullptr);

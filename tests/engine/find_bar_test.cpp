@@ -70,7 +70,8 @@ class FindBar : public ::testing::Test {
   // The find field's box over the page, once there is one.
   GtkWidget* Bar() {
     GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(PageBox().widget()));
+    // A child of the box that holds the page's view.
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(testing::PageView(*window_))));
     for (GList* c = children; c; c = c->next)
       if (GTK_IS_BOX(c->data)) found = GTK_WIDGET(c->data);
     g_list_free(children);

@@ -50,7 +50,7 @@ std::vector<GtkWidget*> PrintDialogs() {
 
 GtkWidget* OverPage(window::BrowserWindow& window, const char* name) {
   GtkWidget* found = nullptr;
-  GtkWidget* page = window.WebBrowser1().Widget().widget();
+  GtkWidget* page = gtk_widget_get_parent(PageView(window));
   if (!GTK_IS_CONTAINER(page)) return nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(page));
   for (GList* c = children; c; c = c->next)

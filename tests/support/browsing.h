@@ -32,7 +32,7 @@ WebKitWebView* ViewOf(window::BrowserWindow& window);
 GtkWidget* PageView(window::BrowserWindow& window);
 
 // What the component shows over the window's page by that name (a
-// widget's name), or null.
+// widget's name): a child of the box that holds the page's view; or null.
 GtkWidget* OverPage(window::BrowserWindow& window, const char* name);
 
 // GTK's print dialogs now on screen.

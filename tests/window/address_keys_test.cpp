@@ -66,7 +66,7 @@ class AddressKeys : public ::testing::Test {
   GtkWidget* Page() { return testing::PageView(window); }
   GtkWidget* FindField() {
     GtkWidget* bar = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(window.WebBrowser1().Widget().widget()));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(testing::PageView(window))));
     for (GList* c = children; c; c = c->next)
       if (GTK_IS_BOX(c->data)) bar = GTK_WIDGET(c->data);
     g_list_free(children);
