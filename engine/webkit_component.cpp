@@ -9,7 +9,7 @@
 #include "engine/closing_pages.h"
 #include "engine/command_watch.h"
 #include "engine/error_pages.h"
-#include "engine/related_view.h"
+#include "engine/new_view.h"
 #include "engine/shown_address.h"
 #include "engine/page/download_notices.h"
 #include "engine/page/downloads.h"
@@ -94,8 +94,7 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine) : engine_(engine), frame_
   object_ = std::make_shared<ComponentObject>(this);
   // Made with the window, the view hears all the window tells it; one for
   // a window a page asked for is exchanged at the hand-over.
-  Install(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.Context(), "settings",
-                                       engine_.ViewSettings(), nullptr)));
+  Install(NewView(engine_.Context(), engine_.ViewSettings()));
   // The window's start-up asks for the home page; it loads as the main
   // loop turns, unless the component is handed over first.
   first_turn_.WhenIdle(

@@ -1,4 +1,4 @@
-#include "engine/related_view.h"
+#include "engine/new_view.h"
 
 #include <webkit2/webkit2.h>
 
@@ -45,6 +45,10 @@ void HoldPageBack(GtkWidget* view) {
 }
 
 }  // namespace
+
+WebKitWebView* NewView(WebKitWebContext* context, WebKitSettings* settings) {
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+}
 
 // A related view shares the settings of the view it belongs to.
 WebKitWebView* NewRelatedView(WebKitWebView* asking) {
