@@ -21,6 +21,7 @@
 #include "engine/page/messages.h"
 #include "tests/app/session_bus.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/disk_snapshot.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/program.h"
@@ -35,33 +36,10 @@ using testing::RunUntil;
 constexpr char kPayload[] = "PK\x03\x04 not really a zip, but not a page either";
 constexpr const char* kHomeCaption = "Tarvenna 主页 - Tarvenna";
 
-// Every file and directory under places, each with its size and time of
-// change.
-using Snapshot = std::map<std::string, std::string>;
+using testing::Snapshot;
+using testing::Written;
 
-Snapshot Take(const std::vector<std::string>& places) {
-  Snapshot snapshot;
-  for (const std::string& place : places) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(place, fs::directory_options::skip_permission_denied, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      const auto status = it->symlink_status(error);
-      std::string what = fs::is_directory(status) ? "directory" : std::to_string(it->file_size(error)) + " bytes";
-      what += ", changed " + std::to_string(it->last_write_time(error).time_since_epoch().count());
-      snapshot[it->path().string()] = what;
-    }
-  }
-  return snapshot;
-}
-
-std::vector<std::string> Written(const Snapshot& before, const Snapshot& after) {
-  std::vector<std::string> written;
-  for (const auto& [path, what] : after) {
-    auto it = before.find(path);
-    if (it == before.end() || it->second != what) written.push_back(path + " (" + what + ")");
-  }
-  return written;
-}
+Snapshot Take(const std::vector<std::string>& places) { return testing::TakeSnapshot(places); }
 
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,6 +22,7 @@
 
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
+#include "tests/support/disk_snapshot.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 
@@ -33,34 +34,13 @@ using testing::RunUntil;
 using testing::Shows;
 using window::BrowserWindow;
 
-// Every file and directory under the places a browser could write to,
-// each with its size and time of change.
-using Snapshot = std::map<std::string, std::string>;
+using testing::Snapshot;
+using testing::Written;
 
+// Everything under the places a browser could write to.
 Snapshot Take() {
-  Snapshot snapshot;
-  for (const char* place : {g_get_home_dir(), g_get_user_data_dir(), g_get_user_cache_dir(), g_get_user_config_dir(),
-                            g_get_user_state_dir()}) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(place, fs::directory_options::skip_permission_denied, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      const auto status = it->symlink_status(error);
-      std::string what = fs::is_directory(status) ? "directory" : std::to_string(it->file_size(error)) + " bytes";
-      what += ", changed " + std::to_string(it->last_write_time(error).time_since_epoch().count());
-      snapshot[it->path().string()] = what;
-    }
-  }
-  return snapshot;
-}
-
-// What is new or changed in after.
-std::vector<std::string> Written(const Snapshot& before, const Snapshot& after) {
-  std::vector<std::string> written;
-  for (const auto& [path, what] : after) {
-    auto it = before.find(path);
-    if (it == before.end() || it->second != what) written.push_back(path + " (" + what + ")");
-  }
-  return written;
+  return testing::TakeSnapshot({g_get_home_dir(), g_get_user_data_dir(), g_get_user_cache_dir(),
+                                g_get_user_config_dir(), g_get_user_state_dir()});
 }
 
 // A page that stores something in every way a page can, and one that
