@@ -10,9 +10,14 @@
 
 namespace tarvenna::base {
 
+// Each kind names its own function: a kind without one does not compile,
+// rather than being given to g_free.
 template <typename T>
-struct GFreeFunction {
-  void operator()(T* p) const { g_free(p); }
+struct GFreeFunction;
+
+template <>
+struct GFreeFunction<char> {
+  void operator()(char* p) const { g_free(p); }
 };
 
 template <>

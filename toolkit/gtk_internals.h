@@ -4,6 +4,9 @@
 // tests/toolkit/gtk_internals_test.cpp fail when GTK changes under them.
 
 typedef struct _GSettings GSettings;
+typedef struct _GtkNativeDialog GtkNativeDialog;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace tarvenna::toolkit {
 
@@ -21,5 +24,22 @@ void KeepFileChooserStateInMemory();
 // The chooser's settings object made by KeepFileChooserStateInMemory, or
 // null.
 GSettings* FileChooserSettings();
+
+// The dialog GTK shows for a native file chooser (GtkFileChooserNative
+// gives it to nobody): the newest visible file chooser dialog for parent,
+// found among the top-level windows; null when there is none. Only while
+// it is shown.
+GtkWidget* DialogOfNativeChooser(GtkWindow* parent);
+
+// Whether a file chooser dialog is still reading the folder it shows: its
+// list of files (the tree view inside it) gets its model once the folder
+// is read. A dialog without such a list is read.
+bool ChooserStillReading(GtkWidget* dialog);
+
+// Lets go of chooser once its dialog has read its folder, or a few seconds
+// on at most: GTK's chooser closed while it still reads (a quick Cancel)
+// reads on into the list it has already torn down, and warns. dialog is
+// its dialog as DialogOfNativeChooser found it, or null.
+void LetGoOfChooserOnceRead(GtkNativeDialog* chooser, GtkWidget* dialog);
 
 }  // namespace tarvenna::toolkit

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/attached.h"
 #include "base/failure.h"
 #include "engine/page/download_notices.h"
 #include "engine/page/messages.h"
@@ -13,16 +14,16 @@
 namespace tarvenna::engine::page {
 namespace {
 
-// GTK's chooser, closed while it still reads its folder (a quick Cancel),
-// reads on into the list it has already torn down, and warns. So it is let
-// go a while after its answer, by when it has read any folder but the
-// slowest.
-constexpr guint kChooserReadsWithinSeconds = 5;
+// The dialog GTK shows for a chooser, held weakly on the chooser.
+struct ShownDialog {
+  explicit ShownDialog(GtkWidget* dialog) { g_weak_ref_init(&dialog_, dialog); }
+  ~ShownDialog() { g_weak_ref_clear(&dialog_); }
+  // A reference to it, or null.
+  GtkWidget* Get() { return static_cast<GtkWidget*>(g_weak_ref_get(&dialog_)); }
 
-void LetGoLater(GtkNativeDialog* chooser) {
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kChooserReadsWithinSeconds,
-                             [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, chooser, g_object_unref);
-}
+ private:
+  GWeakRef dialog_;
+};
 
 // The chooser puts the saved file on the desktop's recent list once it has
 // looked the file up, so some time after the answer: it comes off again as
@@ -56,7 +57,10 @@ void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
     }
   });
   g_object_unref(download);
-  LetGoLater(chooser);
+  ShownDialog* shown = base::Attached<ShownDialog>::Find(chooser);
+  GtkWidget* dialog = shown ? shown->Get() : nullptr;
+  toolkit::LetGoOfChooserOnceRead(chooser, dialog);
+  if (dialog) g_object_unref(dialog);
 }
 
 // Where the chooser opens: the user's download folder, or the home
@@ -90,6 +94,7 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    if (parent) base::Attached<ShownDialog>::To(chooser, toolkit::DialogOfNativeChooser(parent));
   });
   // Answered later: the download waits for a destination or a cancel.
   return TRUE;

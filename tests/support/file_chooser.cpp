@@ -2,21 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "toolkit/gtk_internals.h"
+
 namespace tarvenna::testing {
-namespace {
-
-// The chooser's list of files: it gets its model once the folder is read.
-GtkTreeView* FileList(GtkWidget* widget) {
-  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkTreeView* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c && !found; c = c->next) found = FileList(GTK_WIDGET(c->data));
-  g_list_free(children);
-  return found;
-}
-
-}  // namespace
 
 GtkWidget* OpenChooser() {
   GtkWidget* found = nullptr;
@@ -28,9 +16,6 @@ GtkWidget* OpenChooser() {
   return found;
 }
 
-bool HasReadItsFolder(GtkWidget* chooser) {
-  GtkTreeView* list = FileList(chooser);
-  return list && gtk_tree_view_get_model(list);
-}
+bool HasReadItsFolder(GtkWidget* chooser) { return !toolkit::ChooserStillReading(chooser); }
 
 }  // namespace tarvenna::testing

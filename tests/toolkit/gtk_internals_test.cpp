@@ -1,5 +1,6 @@
-// What the program does with GTK's private parts still holds for the GTK
-// it runs on: these fail when GTK changes under them.
+// What the program does with GTK's private parts (toolkit/gtk_internals)
+// still holds for the GTK it runs on: these fail when GTK changes under
+// them.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,26 @@ TEST(GtkInternals, TheFileChooserKeepsItsStateInTheSettingsMadeForIt) {
   EXPECT_GT(width, 0) << "GTK did not keep the chooser's size in the settings made for it";
   EXPECT_GT(height, 0);
   gtk_widget_destroy(chooser);
+}
+
+// The dialog GTK shows for a native chooser is found among the top-level
+// windows, and it reads its folder into a list of files after it is shown
+// (no turn of the main loop has let it yet) and before long.
+TEST(GtkInternals, ANativeChoosersDialogIsFoundAndTellsWhenItHasReadItsFolder) {
+  GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(parent);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new("", GTK_WINDOW(parent), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  GtkWidget* dialog = toolkit::DialogOfNativeChooser(GTK_WINDOW(parent));
+  ASSERT_NE(dialog, nullptr) << "no dialog of the chooser among the top-level windows";
+  EXPECT_TRUE(GTK_IS_FILE_CHOOSER_DIALOG(dialog));
+  EXPECT_TRUE(toolkit::ChooserStillReading(dialog)) << "no list of files waiting for its folder";
+  EXPECT_TRUE(RunUntil([&] { return !toolkit::ChooserStillReading(dialog); })) << "the folder was never read";
+  gtk_native_dialog_hide(GTK_NATIVE_DIALOG(chooser));
+  g_object_unref(chooser);
+  gtk_widget_destroy(parent);
 }
 
 }  // namespace

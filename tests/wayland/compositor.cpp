@@ -1,6 +1,7 @@
 #include "tests/wayland/compositor.h"
 
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -99,7 +100,8 @@ base::GRef<GdkPixbuf> OwnPicture(GtkWidget* window) {
       if (capture->done) return;
       const int width = gtk_widget_get_allocated_width(capture->window);
       const int height = gtk_widget_get_allocated_height(capture->window);
-      const base::GUnique<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+      const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
       cairo_t* cr = cairo_create(surface.get());
       gtk_widget_draw(capture->window, cr);
       cairo_destroy(cr);
