@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <gio/gio.h>
+#include <glib-unix.h>
 #include <glib.h>
+
+#include "base/g_ref.h"
+#include "base/g_unique.h"
 
 #include "tests/app/session_bus.h"
 #include "tests/support/desktop_tools.h"
@@ -145,50 +150,61 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 class XServer {
  public:
   XServer() {
-    for (int n = 1000 + getpid() % 900;; n = n + 1 < 1900 ? n + 1 : 1000) {
+    for (int tried = 0; tried < 900 && display_.empty(); ++tried) {
+      const int n = 1000 + (getpid() + tried) % 900;
       const std::string lock = "/tmp/.tarvenna-display-" + std::to_string(n) + ".lock";
       if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
       if (mkdir(lock.c_str(), 0700) != 0) continue;
       std::ofstream(lock + "/pid") << getpid();
       lock_ = lock;
+      number_ = n;
       display_ = ":" + std::to_string(n);
-      break;
     }
-    const char* argv[] = {"Xvfb", display_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                                G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                       nullptr, nullptr, &pid_, &error)) {
-      std::string message = error->message;
-      g_error_free(error);
-      throw std::runtime_error(message);
+    if (display_.empty()) throw std::runtime_error("every display from :1000 to :1899 is taken");
+    // -noreset: left to itself Xvfb starts over when its last client goes,
+    // and a program connecting in that moment is refused. -displayfd: it
+    // writes its number there once it takes connections.
+    int ready[2];
+    if (!g_unix_open_pipe(ready, FD_CLOEXEC, nullptr)) throw std::runtime_error("no pipe for Xvfb");
+    base::GRef<GSubprocessLauncher> launcher =
+        base::GRef<GSubprocessLauncher>::Adopt(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(
+            G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
+    g_subprocess_launcher_take_fd(launcher.get(), ready[1], 3);
+    base::GErrorOut error;
+    server_ = base::GRef<GSubprocess>::Adopt(g_subprocess_launcher_spawn(
+        launcher.get(), error, "Xvfb", display_.c_str(), "-displayfd", "3", "-noreset", "-screen", "0",
+        "800x600x24", "-nolisten", "tcp", nullptr));
+    launcher.reset();  // closes our copy of the pipe's end, so that its end is Xvfb's
+    if (!server_) {
+      close(ready[0]);
+      throw std::runtime_error(std::string("Xvfb: ") + error->message);
     }
-    // Ready once it answers.
-    RunUntil([&] {
-      try {
-        testing::RunTool({"xdpyinfo", "-display", display_});
-        return true;
-      } catch (const std::runtime_error&) {
-        return false;
-      }
-    });
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (":" + number != display_) throw std::runtime_error("Xvfb did not start on " + display_);
   }
+  // Killed, the server could not remove its socket and lock files: they
+  // are ours to remove, or every run would leave a number taken.
   ~XServer() {
     Kill();
-    if (!lock_.empty()) std::filesystem::remove_all(lock_);
+    if (!number_) return;
+    std::filesystem::remove("/tmp/.X11-unix/X" + std::to_string(number_));
+    std::filesystem::remove("/tmp/.X" + std::to_string(number_) + "-lock");
+    std::filesystem::remove_all(lock_);
   }
   const std::string& Display() const { return display_; }
   void Kill() {
-    if (!pid_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    g_spawn_close_pid(pid_);
-    pid_ = 0;
+    if (!server_) return;
+    g_subprocess_force_exit(server_.get());
+    g_subprocess_wait(server_.get(), nullptr, nullptr);
+    server_.reset();
   }
 
  private:
-  GPid pid_ = 0;
+  base::GRef<GSubprocess> server_;
+  int number_ = 0;
   std::string display_, lock_;
 };
 
