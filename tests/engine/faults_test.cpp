@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -171,7 +170,9 @@ class EngineFaults : public ::testing::TestWithParam<Case> {
   // Every DownloadBegin the window was told of was followed by its
   // DownloadComplete before the next.
   static ::testing::AssertionResult Paired(const std::string& told) {
-    if (std::regex_match(told, std::regex("(BC)+"))) return ::testing::AssertionSuccess();
+    bool paired = !told.empty() && told.size() % 2 == 0;
+    for (std::size_t at = 0; paired && at < told.size(); at += 2) paired = told.compare(at, 2, "BC") == 0;
+    if (paired) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "told " << told;
   }
 
