@@ -224,6 +224,7 @@ TEST_P(EngineFaults, EveryWindowOfTheProcessSaysItsPageCrashedAndLoadsItAgain) {
 
   EXPECT_TRUE(ShowsItCrashed(opener, at_opener));
   EXPECT_TRUE(ShowsItCrashed(*opened, at_opened));
+  testing::Screenshot(std::string("crashed-") + how.name);
 
   // Refresh loads the page again, as does the page's button, clicked.
   const std::string opener_path = how.while_loading ? "/slow-opener" : "/opener";

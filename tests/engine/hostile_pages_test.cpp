@@ -281,7 +281,7 @@ TEST_F(Hostile, APageThatNeverFinishesEndsWithStop) {
 }
 
 // A page that takes memory without end. WebKit measures its web process
-// every second; past the limit the engine sets, the process is ended, only
+// twice a second; past the limit the engine sets, the process is ended, only
 // its page goes, and the window says why, at the page's address. The limit
 // is low here, and the page stops by itself at 2 GB should the engine fail
 // to end it.
@@ -338,6 +338,7 @@ TEST(HostileMemory, APageThatEatsMemoryIsStoppedAloneAndTheWindowSaysWhy) {
   const std::string stopped = "此网页占用内存过多，已被停止";
   const std::string address = server.Url("/hog");
   EXPECT_TRUE(RunUntil([&] { return Shows(window, stopped + " - Tarvenna"); })) << window.Caption();
+  testing::Screenshot("stopped-for-memory");
   WebKitWebView* view = testing::ViewOf(window);
   EXPECT_EQ(testing::Evaluate(view, "document.querySelector('h1').textContent"), stopped);
   EXPECT_EQ(testing::Evaluate(view, "document.querySelector('.address').textContent"), address);
