@@ -209,11 +209,13 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
 
   // Each shows its page; unless on a small machine the pages together took
   // more memory than the engine allows one process, and it ended that
-  // process: then each window shows nothing, and says it is done.
+  // process: then each window says so, at its page's address, and that it
+  // is done.
   const auto shown = [](BrowserWindow* w) { return Shows(*w, "弹出 - Tarvenna"); };
   const auto lost = [&](BrowserWindow* w) {
     return ended == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT && w->StatusBar1().Text() == "下载完成" &&
-           w->WebBrowser1().LocationURL().empty();
+           Shows(*w, "此网页占用内存过多，已被停止 - Tarvenna") &&
+           w->WebBrowser1().LocationURL() == server.Url("/opened");
   };
   RunUntil([&] { return std::all_of(opened.begin(), opened.end(), [&](auto* w) { return shown(w) || lost(w); }); },
            60s);
