@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/attached.h"
 #include "base/failure.h"
+#include "base/g_connection.h"
 #include "engine/page/messages.h"
 #include "engine/shown_address.h"
 
@@ -79,11 +81,22 @@ std::string ScriptSource(std::string_view page) {
   return source;
 }
 
+// What the page says around the address: its heading, the line before
+// the address and the advice after the reason.
+struct Words {
+  const char* title;
+  const char* lead;
+  const char* advice;
+};
+
+constexpr Words kCannotOpen{messages::kErrorPageTitle, messages::kErrorPageLead, messages::kErrorPageAdvice};
+
 // Shows the page in place of address. base is the address the page
 // stands under, which gives it its origin and its place in the history.
 // detail is the engine's own account, in its own words, which the page
 // keeps folded away.
-void Show(WebKitWebView* view, const char* address, const char* base, const char* reason, const char* detail) {
+void Show(WebKitWebView* view, const Words& words, const char* address, const char* base, const char* reason,
+          const char* detail) {
   GError* error = nullptr;
   GBytes* bytes = g_resources_lookup_data(kErrorResource, G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
   if (!bytes) {
@@ -95,9 +108,11 @@ void Show(WebKitWebView* view, const char* address, const char* base, const char
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   const std::string_view source(data, size);
   const std::string page = Filled(source, {{"SCRIPT_SOURCE", ScriptSource(source)},
-                                           {"TITLE", Escaped(messages::kErrorPageTitle)},
+                                           {"TITLE", Escaped(words.title)},
+                                           {"LEAD", Escaped(words.lead)},
                                            {"ADDRESS", Escaped(ShownAddress(address).c_str())},
                                            {"REASON", Escaped(reason)},
+                                           {"ADVICE", Escaped(words.advice)},
                                            {"DETAIL", Escaped(detail)}});
   g_bytes_unref(bytes);
   webkit_web_view_load_alternate_html(view, page.c_str(), address, base);
@@ -175,14 +190,14 @@ const char* Reason(const GError* error, const char* address) {
 gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, char* failing_uri, GError* error, gpointer) {
   const char* reason = Reason(error, failing_uri);
   if (!reason) return FALSE;
-  base::FromC([&] { Show(view, failing_uri, failing_uri, reason, error->message); });
+  base::FromC([&] { Show(view, kCannotOpen, failing_uri, failing_uri, reason, error->message); });
   return TRUE;
 }
 
 // The certificate is never taken: the page is refused, whatever is wrong
 // with it.
 gboolean TlsFailed(WebKitWebView* view, char* failing_uri, GTlsCertificate*, GTlsCertificateFlags, gpointer) {
-  base::FromC([&] { Show(view, failing_uri, failing_uri, messages::kCertificateUntrusted, ""); });
+  base::FromC([&] { Show(view, kCannotOpen, failing_uri, failing_uri, messages::kCertificateUntrusted, ""); });
   return TRUE;
 }
 
@@ -205,7 +220,41 @@ void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     const char* asked = entry ? webkit_back_forward_list_item_get_original_uri(entry) : nullptr;
     if (!shown || std::strcmp(shown, kEmptyPage) != 0 || !asked || !*asked || std::strcmp(asked, kEmptyPage) == 0)
       return;
-    Show(view, std::string(asked).c_str(), kEmptyPage, messages::kAddressRefused, "");
+    Show(view, kCannotOpen, std::string(asked).c_str(), kEmptyPage, messages::kAddressRefused, "");
+  });
+}
+
+// A view whose web process has ended, until the page that says so is
+// shown in place of the one it lost.
+struct Ended {
+  base::MainLoopCallback show;
+};
+
+// WebKit tells of the end while the view still holds the page's address,
+// and lets go of the page right after: the page that says so comes once it
+// has, unless the view has been sent elsewhere meanwhile. It stands under
+// the lost page's address, as an error page does, so Refresh and its
+// button load that page again, in a new process. A process the browser
+// ended itself (a page closed, or one that would not answer and is loaded
+// again) needs no such page.
+void ProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  base::FromC([&] {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!uri || !*uri) return;
+    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+    base::Attached<Ended>::To(view).show.WhenIdle(
+        [view, address = std::string(uri), memory] {
+          const char* now = webkit_web_view_get_uri(view);
+          if (now && *now) return false;
+          // A closing window's page, let go of, is not shown again.
+          if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(view)))) return false;
+          Show(view, {memory ? messages::kTooMuchMemoryTitle : messages::kCrashedTitle, messages::kEndedPageLead,
+                      messages::kEndedPageAdvice},
+               address.c_str(), address.c_str(), memory ? messages::kTooMuchMemory : messages::kCrashed, "");
+          return false;
+        },
+        G_PRIORITY_DEFAULT);
   });
 }
 
@@ -215,6 +264,7 @@ void ShowErrorPages(WebKitWebView* view) {
   g_signal_connect(view, "load-failed", G_CALLBACK(LoadFailed), nullptr);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(TlsFailed), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(ProcessEnded), nullptr);
 }
 
 }  // namespace tarvenna::engine

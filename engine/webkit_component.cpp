@@ -292,7 +292,12 @@ std::string WebKitComponent::LocationName() const {
   return LocationURL();
 }
 
-std::string WebKitComponent::LocationURL() const { return ShownAddress(base::OrEmpty(webkit_web_view_get_uri(view_))); }
+// Between the end of a web process and the page that says so, WebKit holds
+// no address for the view: the page's is still the one shown.
+std::string WebKitComponent::LocationURL() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return ShownAddress(uri && *uri ? uri : ended_address_);
+}
 
 // WebKit hands the view's keys to its input method before the page.
 bool WebKitComponent::Composing() const {
@@ -366,6 +371,9 @@ void WebKitComponent::RaiseTitleChange() {
 // loading: which of the two it was shows when WebKit stops loading with no
 // load started.
 void WebKitComponent::AddressNotified() {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!uri || !*uri) return;
+  ended_address_.clear();
   if (loading_) return;
   address_moved_ = webkit_web_view_is_loading(view_);
   if (!address_moved_) RaiseTitleChange();
@@ -379,8 +387,11 @@ void WebKitComponent::LoadingNotified() {
 
 // A web process that dies (killed, or past its memory limit) takes the
 // load it was doing with it, and WebKit says no more of that load; it is
-// over all the same. Refresh, or any other load, starts a new process.
+// over all the same. The page that says so follows (see error_pages.h),
+// under the page's address; meanwhile WebKit holds none, and the window
+// is not told of that. Refresh, or any other load, starts a new process.
 void WebKitComponent::WebProcessTerminated() {
+  ended_address_ = base::OrEmpty(webkit_web_view_get_uri(view_));
   if (loading_) Settle();
 }
 

@@ -120,6 +120,9 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   // WebKit has told a new address while it was loading and no load of
   // ours had started: a load about to start, or a move within the page.
   bool address_moved_ = false;
+  // The address of the page whose web process has ended, until WebKit
+  // holds one for the view again.
+  std::string ended_address_;
 };
 
 }  // namespace tarvenna::engine

@@ -42,10 +42,9 @@ void KeepCachesOffDisk() {
 // each process is independent of every other.
 //
 // Left to itself WebKit never ends a web process for its size, so one page
-// could take all of the machine's memory. Past its limit the web process
-// is ended instead, taking only its own pages with it. It is measured
-// every second, so a page that grows fast gets little beyond the limit.
-// (WebKit also frees what it can at a third and at half of the limit.)
+// could take all of the machine's memory. Past its limit (memory_limit.h)
+// the web process is ended instead, taking only its own pages with it,
+// and they say so.
 WebKitWebContext* NewContext(const EngineSettings& settings) {
   KeepCachesOffDisk();
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
@@ -53,8 +52,12 @@ WebKitWebContext* NewContext(const EngineSettings& settings) {
   webkit_memory_pressure_settings_set_memory_limit(
       memory, settings.web_memory_limit_mb ? settings.web_memory_limit_mb
                                            : WebMemoryLimitMb(sysconf(_SC_PHYS_PAGES), sysconf(_SC_PAGE_SIZE)));
-  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  // In this order: WebKit refuses a threshold that is not above the one
+  // below it, as set so far.
+  webkit_memory_pressure_settings_set_kill_threshold(memory, kKillThreshold);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, kStrictThreshold);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, kConservativeThreshold);
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMeasureEverySeconds);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                                   "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);

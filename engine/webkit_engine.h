@@ -20,7 +20,7 @@ struct EngineSettings {
   // tests point it at their own server.
   std::string home_address;
   // How much memory, in megabytes, the web content of one process may
-  // take before that process is ended; 0: half of the machine's memory.
+  // take before that process is ended; 0: as memory_limit.h says.
   // Tests lower it.
   unsigned web_memory_limit_mb = 0;
   // Whether WebKit may composite pages with the graphics hardware (as it

@@ -42,6 +42,8 @@ inline constexpr const char* kFindOverAfter = " 处";
 // The page shown in place of one that could not be opened, and its
 // reasons, each in words of the browser's own.
 inline constexpr const char* kErrorPageTitle = "无法打开页面";
+inline constexpr const char* kErrorPageLead = "Tarvenna 无法打开这个地址：";
+inline constexpr const char* kErrorPageAdvice = "请检查地址是否正确，或者稍后再试。";
 inline constexpr const char* kConnectionRefused = "服务器拒绝了连接：这个地址上没有正在运行的网站，或者它不接受连接。";
 inline constexpr const char* kHostNotFound = "找不到这个网址的服务器：它的主机名无法解析。请检查拼写和网络连接。";
 inline constexpr const char* kTimedOut = "服务器太久没有响应，连接已超时。它可能正忙，或者暂时无法访问。";
@@ -60,5 +62,15 @@ inline constexpr const char* kRedirectFailed =
 inline constexpr const char* kFileNotFound = "找不到这个文件：它不存在，或者已被移动或删除。";
 inline constexpr const char* kFileUnreadable = "无法读取这个文件：您没有读取它的权限。";
 inline constexpr const char* kLoadFailed = "页面没能载入。";
+
+// The same page, shown in place of a page whose web process ended under
+// it: it crashed or was killed, or it was stopped for the memory it took.
+inline constexpr const char* kCrashedTitle = "此网页已崩溃";
+inline constexpr const char* kTooMuchMemoryTitle = "此网页占用内存过多，已被停止";
+inline constexpr const char* kEndedPageLead = "Tarvenna 显示这个地址的网页时出了问题：";
+inline constexpr const char* kCrashed = "显示这个网页的进程意外结束了，网页上的内容已经丢失。";
+inline constexpr const char* kTooMuchMemory =
+    "这个网页占用的内存超过了浏览器为每个网页设定的上限。为了不让整台电脑变慢，浏览器停止了它。";
+inline constexpr const char* kEndedPageAdvice = "您可以重新加载这个网页。如果问题再次出现，请稍后再试。";
 
 }  // namespace tarvenna::engine::messages

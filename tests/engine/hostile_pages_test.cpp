@@ -209,11 +209,13 @@ TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
 
   // Each shows its page; unless on a small machine the pages together took
   // more memory than the engine allows one process, and it ended that
-  // process: then each window shows nothing, and says it is done.
+  // process: then each window says so, at its page's address, and that it
+  // is done.
   const auto shown = [](BrowserWindow* w) { return Shows(*w, "弹出 - Tarvenna"); };
   const auto lost = [&](BrowserWindow* w) {
     return ended == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT && w->StatusBar1().Text() == "下载完成" &&
-           w->WebBrowser1().LocationURL().empty();
+           Shows(*w, "此网页占用内存过多，已被停止 - Tarvenna") &&
+           w->WebBrowser1().LocationURL() == server.Url("/opened");
   };
   RunUntil([&] { return std::all_of(opened.begin(), opened.end(), [&](auto* w) { return shown(w) || lost(w); }); },
            60s);
@@ -281,10 +283,11 @@ TEST_F(Hostile, APageThatNeverFinishesEndsWithStop) {
 }
 
 // A page that takes memory without end. WebKit measures its web process
-// every second; past the limit the engine sets, the process is ended, and
-// only its page goes. The limit is low here, and the page stops by itself
-// at 2 GB should the engine fail to end it.
-TEST(HostileMemory, APageThatEatsMemoryLosesItsWebProcessAlone) {
+// twice a second; past the limit the engine sets, the process is ended, only
+// its page goes, and the window says why, at the page's address. The limit
+// is low here, and the page stops by itself at 2 GB should the engine fail
+// to end it.
+TEST(HostileMemory, APageThatEatsMemoryIsStoppedAloneAndTheWindowSaysWhy) {
 #if defined(__SANITIZE_ADDRESS__)
   // Recording a whole stack for every allocation slows the browser's own
   // process so much that the page never grows to the limit in time; the
@@ -333,6 +336,17 @@ TEST(HostileMemory, APageThatEatsMemoryLosesItsWebProcessAlone) {
   ASSERT_TRUE(ended) << "the web process was not ended within 30 s";
   EXPECT_EQ(reason, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
   g_signal_handlers_disconnect_by_data(testing::ViewOf(window), &reason);
+
+  const std::string stopped = "此网页占用内存过多，已被停止";
+  const std::string address = server.Url("/hog");
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, stopped + " - Tarvenna"); })) << window.Caption();
+  testing::Screenshot("stopped-for-memory");
+  WebKitWebView* view = testing::ViewOf(window);
+  EXPECT_EQ(testing::Evaluate(view, "document.querySelector('h1').textContent"), stopped);
+  EXPECT_EQ(testing::Evaluate(view, "document.querySelector('.address').textContent"), address);
+  EXPECT_TRUE(testing::SaysOnlyChinese(testing::Evaluate(view, "document.body.innerText").value_or(""), address));
+  EXPECT_EQ(window.Combo1().Text(), address);
+  EXPECT_EQ(window.WebBrowser1().LocationURL(), address);
 
   // The window is still there and loads the next page in a new process.
   EXPECT_EQ(testing::BrowserWindows(), std::vector<BrowserWindow*>{&window});
