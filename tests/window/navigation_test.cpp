@@ -107,6 +107,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypeAndEnter, ::testing::Values("Return", "shift+
                            return name;
                          });
 
+// Blanks typed after the address stay in the box and in the list, as typed;
+// the page loads from the address without them.
+TEST_F(Navigation, EnterRemembersBlanksAfterTheAddressAndLoadsWithoutThem) {
+  testing::ClickIntoAddressBox(window);
+  const std::string typed = server.HostPort("/a") + "  ";
+  testing::TypeText(typed);
+  ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == typed; })) << window.Combo1().Text();
+
+  testing::PressKey("Return");
+
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{"http://" + typed});
+  EXPECT_EQ(Requested("/a"), 1);
+}
+
 // ---------------------------------------------------------------------------
 // The tool bar.
 
