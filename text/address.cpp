@@ -23,7 +23,7 @@ bool IsSpace(const char* from, const char* to) {
 
 }  // namespace
 
-std::string_view TrimWhiteSpace(std::string_view text) {
+std::string_view TrimLeadingWhiteSpace(std::string_view text) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   while (begin < end) {
@@ -31,6 +31,13 @@ std::string_view TrimWhiteSpace(std::string_view text) {
     if (next > end || !IsSpace(begin, next)) break;
     begin = next;
   }
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+  text = TrimLeadingWhiteSpace(text);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
   while (end > begin) {
     const char* prev = g_utf8_find_prev_char(begin, end);
     if (!prev) prev = begin;
@@ -56,7 +63,7 @@ std::string LoadableAddress(std::string_view text) {
   return address;
 }
 
-std::string CompleteAddress(std::string_view typed) { return LoadableAddress(TrimWhiteSpace(typed)); }
+std::string CompleteAddress(std::string_view typed) { return LoadableAddress(TrimLeadingWhiteSpace(typed)); }
 
 bool RunsScript(std::string_view text) {
   auto blank_or_control = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };

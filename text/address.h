@@ -17,13 +17,18 @@ bool IsCompleteAddress(std::string_view text);
 // complete, otherwise text with "http://" in front.
 std::string LoadableAddress(std::string_view text);
 
-// What Enter makes of the text in the address box: white space at both
-// ends goes, and a text that is not complete gets "http://" in front.
+// What Enter makes of the text in the address box: white space before it
+// goes (so that " http://a" is not made "http:// http://a"), and a text
+// that is not complete gets "http://" in front. White space after it
+// stays: the box and its list keep the text as it was typed.
 std::string CompleteAddress(std::string_view typed);
 
-// text without the white space at both ends. Any Unicode space counts,
-// the ideographic space of Chinese input too; a stray byte that is no
-// UTF-8 stays.
+// text without the white space at its beginning. Any Unicode space
+// counts, the ideographic space of Chinese input too; a stray byte that is
+// no UTF-8 stays.
+std::string_view TrimLeadingWhiteSpace(std::string_view text);
+
+// text without the white space at both ends, by the same rule.
 std::string_view TrimWhiteSpace(std::string_view text);
 
 // True when WebKit would take text for a javascript: address and run it in

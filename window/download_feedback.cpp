@@ -11,10 +11,11 @@ void BrowserWindow::WebBrowser1_DownloadBegin() {
   UpdateCaption();
 }
 
-// A finished download fills the bar, whatever its scale.
+// A finished download sets the value 100 in the bar's own units: full on
+// the scale of 100 the engine reports, a quarter full on a scale of 400.
 void BrowserWindow::WebBrowser1_DownloadComplete() {
   StatusBar1().SetText(texts::kDownloaded);
-  ProgressBar1().SetValue(ProgressBar1().Max());
+  ProgressBar1().SetValue(100.0f);
   UpdateCaption();
 }
 

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
+
 #include "base/failure.h"
 #include "base/attached.h"
 #include "engine/page/page_host.h"
@@ -98,27 +100,43 @@ gboolean ButtonReleased(GtkWidget*, GdkEventButton* event, gpointer) {
 }
 
 // A wheel with fine steps (a touchpad, a smooth mouse) tells fractions of
-// a notch; each whole notch is one step of zoom.
+// a notch; each whole notch is one step of zoom. What is left of a notch
+// belongs to its gesture, and goes when the gesture ends: when the
+// touchpad says so, when half a second passes without a turn (a wheel
+// never says so; other browsers end a wheel's gesture after such a
+// pause), or when the wheel turns without Ctrl.
+constexpr guint32 kGesturePauseMs = 500;
+
 struct WheelNotches {
   double notches = 0.0;
+  guint32 last_turn = 0;  // the time of the last turn counted
 };
 
+// Ctrl with the wheel turned sideways is the page's: it may scroll across.
 gboolean Scrolled(GtkWidget* widget, GdkEventScroll* event, gpointer) {
-  const guint held = event->state & gtk_accelerator_get_default_mod_mask();
-  if (held != GDK_CONTROL_MASK) return FALSE;
   auto* view = WEBKIT_WEB_VIEW(widget);
-  double* notches = &base::Attached<WheelNotches>::To(view).notches;
-  switch (event->direction) {
-    case GDK_SCROLL_UP: ZoomPages(view, Zoom::kIn); break;
-    case GDK_SCROLL_DOWN: ZoomPages(view, Zoom::kOut); break;
-    case GDK_SCROLL_SMOOTH:
-      *notches += event->delta_y;
-      for (; *notches <= -1.0; *notches += 1.0) ZoomPages(view, Zoom::kIn);
-      for (; *notches >= 1.0; *notches -= 1.0) ZoomPages(view, Zoom::kOut);
-      break;
-    default: break;
+  WheelNotches& wheel = base::Attached<WheelNotches>::To(view);
+  const bool smooth = event->direction == GDK_SCROLL_SMOOTH;
+  if (smooth && (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event)) ||
+                 event->time - wheel.last_turn > kGesturePauseMs))
+    wheel.notches = 0.0;
+  const guint held = event->state & gtk_accelerator_get_default_mod_mask();
+  if (held != GDK_CONTROL_MASK) {
+    wheel.notches = 0.0;
+    return FALSE;
   }
-  return TRUE;
+  switch (event->direction) {
+    case GDK_SCROLL_UP: ZoomPages(view, Zoom::kIn); return TRUE;
+    case GDK_SCROLL_DOWN: ZoomPages(view, Zoom::kOut); return TRUE;
+    case GDK_SCROLL_SMOOTH:
+      if (std::abs(event->delta_x) > std::abs(event->delta_y)) return FALSE;
+      wheel.last_turn = event->time;
+      wheel.notches += event->delta_y;
+      for (; wheel.notches <= -1.0; wheel.notches += 1.0) ZoomPages(view, Zoom::kIn);
+      for (; wheel.notches >= 1.0; wheel.notches -= 1.0) ZoomPages(view, Zoom::kOut);
+      return TRUE;
+    default: return FALSE;
+  }
 }
 
 }  // namespace

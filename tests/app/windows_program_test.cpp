@@ -39,8 +39,9 @@ TEST(WindowsProgram, ANewWindowOutlivesTheFirstAndTheLastEndsTheProgram) {
   testing::Program program;
   ASSERT_TRUE(program.Started());
   std::vector<ListedWindow> windows;
-  // The start page, once shown, has put its own address into the box;
-  // what is typed before that is overwritten.
+  // The start page is shown, its address in the box: what is typed next
+  // goes over it. (What is typed before a page is named stays: the
+  // navigation tests show it.)
   ASSERT_TRUE(RunUntil([&] {
     windows = TarvennaWindows();
     return windows.size() == 1 && windows.front().title == "Tarvenna 主页 - Tarvenna";

@@ -112,6 +112,29 @@ class PageKeys : public ::testing::Test {
       testing::PressKey(key);
   }
 
+  // A smooth scroll over the page's middle, as GTK gets it from a wheel
+  // with fine steps or a touchpad, at a time of the test's own (in ms);
+  // stop: the touchpad's end of a gesture.
+  void SmoothWheel(double dx, double dy, guint state, guint32 time, bool stop = false) {
+    GtkWidget* page = testing::PageView(window);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(page)));
+    event->scroll.time = time;
+    event->scroll.x = gtk_widget_get_allocated_width(page) / 2.0;
+    event->scroll.y = gtk_widget_get_allocated_height(page) / 2.0;
+    event->scroll.state = state;
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    event->scroll.delta_x = dx;
+    event->scroll.delta_y = dy;
+    event->scroll.is_stop = stop;
+    gdk_event_set_device(event, pointer);
+    gdk_event_set_source_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+
   // Where the user is in the window's history: pages before and after.
   std::pair<int, int> History() {
     WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(View());
@@ -332,6 +355,86 @@ TEST_F(PageKeys, ZoomStepsAndStaysWithTheWindow) {
   EXPECT_EQ(webkit_web_view_get_zoom_level(testing::ViewOf(other)), 1.0);
   EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(View()), 1.1);
 }
+
+// Ctrl with the wheel turned sideways is the page's: it scrolls across, or
+// does what it likes with it; the zoom stays. Turned up, it zooms again.
+// The X server's test pointer turns the wheel in whole notches (buttons 6
+// and 7); a mouse with fine steps tilts it as a smooth scroll across, which
+// only GTK's own events can make here.
+TEST_F(PageKeys, CtrlWithTheWheelSidewaysIsThePages) {
+  server.Page("/wide", Page("宽页", kBox + "<div style='width:5000px;height:10px'></div><script>let across = 0;"
+                                         "addEventListener('wheel', e => { if (e.ctrlKey && e.deltaX) ++across; });"
+                                         "</script>"));
+  Open("/wide", "宽页");
+  ClickIntoPage();
+  Press("", 6, "ctrl");
+  Press("", 7, "ctrl");
+  EXPECT_TRUE(RunUntil([&] { return testing::Evaluate(View(), "across") == "2"; }))
+      << "the page had " << testing::Evaluate(View(), "across").value_or("?") << " of 2 turns sideways";
+  EXPECT_EQ(webkit_web_view_get_zoom_level(View()), 1.0);
+
+  SmoothWheel(1.0, 0.0, GDK_CONTROL_MASK, 1000);
+  EXPECT_TRUE(RunUntil([&] { return testing::Evaluate(View(), "across") == "3"; }))
+      << "the page had " << testing::Evaluate(View(), "across").value_or("?") << " of 3 turns sideways";
+  EXPECT_EQ(webkit_web_view_get_zoom_level(View()), 1.0);
+
+  // Nothing in the page stopped the turns: it has scrolled across.
+  EXPECT_TRUE(RunUntil([&] { return testing::Evaluate(View(), "scrollX > 0") == "true"; }));
+
+  Press("", 4, "ctrl");
+  EXPECT_TRUE(RunUntil([&] { return std::abs(webkit_web_view_get_zoom_level(View()) - 1.1) < 1e-9; }))
+      << webkit_web_view_get_zoom_level(View());
+  EXPECT_EQ(testing::Evaluate(View(), "across"), "3");
+}
+
+// A wheel with fine steps zooms a step for each whole notch turned with
+// Ctrl held. What is left of a notch goes with its gesture: when the
+// touchpad says the gesture has ended, when half a second passes without
+// a turn, or when the wheel turns without Ctrl.
+struct Turn {
+  double notches;   // up is less than 0
+  unsigned at_ms;   // when
+  bool ctrl = true;
+  bool stop = false;  // the touchpad's end of a gesture, after the turn
+};
+
+struct Gesture {
+  const char* name;
+  std::vector<Turn> turns;
+  double level;  // the zoom after them
+};
+
+const Gesture kGestures[] = {
+    {"WholeNotchesInOneGesture", {{-0.6, 0}, {-0.6, 50}, {-0.6, 100}, {-0.6, 150}}, 1.2},
+    {"FractionsAddUpInOneGesture", {{-0.4, 0}, {-0.4, 300}, {-0.4, 600}}, 1.1},
+    {"EndedGestureLeavesNoFraction", {{-0.6, 0, true, true}, {-0.6, 100}}, 1.0},
+    {"PauseLeavesNoFraction", {{-0.6, 0}, {-0.6, 700}}, 1.0},
+    {"TurnWithoutCtrlLeavesNoFraction", {{-0.6, 0}, {-0.3, 50, false}, {-0.6, 100}}, 1.0},
+    {"NotchesOutAfterAnEndedGestureIn", {{-1.5, 0, true, true}, {0.6, 100}, {0.6, 150}}, 1.0},
+};
+
+void PrintTo(const Gesture& gesture, std::ostream* out) { *out << gesture.name; }
+
+class WheelGestures : public PageKeys, public ::testing::WithParamInterface<Gesture> {};
+
+TEST_P(WheelGestures, ZoomByWholeNotchesOfOneGesture) {
+  Open("/zoom", "放大");
+  ClickIntoPage();
+  ASSERT_EQ(webkit_web_view_get_zoom_level(View()), 1.0);
+  // An earlier gesture that has ended long before.
+  SmoothWheel(0.0, -0.9, GDK_CONTROL_MASK, 0);
+  SmoothWheel(0.0, 0.0, GDK_CONTROL_MASK, 10, true);
+  constexpr unsigned kStart = 5000;
+  for (const Turn& turn : GetParam().turns) {
+    SmoothWheel(0.0, turn.notches, turn.ctrl ? GDK_CONTROL_MASK : 0, kStart + turn.at_ms);
+    if (turn.stop) SmoothWheel(0.0, 0.0, turn.ctrl ? GDK_CONTROL_MASK : 0, kStart + turn.at_ms + 10, true);
+  }
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(View()), GetParam().level);
+  EXPECT_TRUE(DrawnAt(window, GetParam().level)) << BoxWidthOnScreen(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, WheelGestures, ::testing::ValuesIn(kGestures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // A page may take the keys for itself, as in other browsers.

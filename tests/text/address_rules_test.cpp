@@ -70,10 +70,13 @@ const Completion kCompletions[] = {
     {"1http://x", "http://1http://x"},
     {"://x", "http://://x"},
     {"\xC3\xA9://x", "http://\xC3\xA9://x"},
-    // White space at both ends goes first; inside it stays.
+    // White space before the text goes first; inside and after it stays,
+    // as typed.
     {" http://example.org", "http://example.org"},
-    {"\t http://a \n", "http://a"},
-    {"  example.org  ", "http://example.org"},
+    {"\t http://a \n", "http://a \n"},
+    {"  example.org  ", "http://example.org  "},
+    {"http://a ", "http://a "},
+    {"example.org\t", "http://example.org\t"},
     {"   ", "http://"},
     {"\r\n", "http://"},
     {"http://a b", "http://a b"},
@@ -83,9 +86,9 @@ const Completion kCompletions[] = {
     {"\x01http://a", "http://\x01http://a"},
     // Unicode spaces too: the ideographic space of Chinese input, the
     // no-break space of pasted web text, the line separator.
-    {"\xE3\x80\x80http://a\xE3\x80\x80", "http://a"},
+    {"\xE3\x80\x80http://a\xE3\x80\x80", "http://a\xE3\x80\x80"},
     {"\xE3\x80\x80\xE3\x80\x80" "example.org", "http://example.org"},
-    {"\xC2\xA0http://a\xC2\xA0", "http://a"},
+    {"\xC2\xA0http://a\xC2\xA0", "http://a\xC2\xA0"},
     {"\xE2\x80\xA8http://a", "http://a"},
     // Chinese text is kept as it is.
     {"\xE4\xBD\xA0\xE5\xA5\xBD", "http://\xE4\xBD\xA0\xE5\xA5\xBD"},
@@ -95,7 +98,7 @@ const Completion kCompletions[] = {
     {"\x80http://a", "http://\x80http://a"},
     {"http://a\xFF", "http://a\xFF"},
     {"http://a \x80", "http://a \x80"},
-    {" \x80 ", "http://\x80"},
+    {" \x80 ", "http://\x80 "},
     {"\xE3\x80", "http://\xE3\x80"},
     {"http://a\xE3\x80", "http://a\xE3\x80"},
 };

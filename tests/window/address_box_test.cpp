@@ -170,9 +170,15 @@ const EnterCase kEnterCases[] = {
      {"http://javascript://%0Adocument.body.innerHTML+='x'"}},
     {"BlankBeforeScheme", " http://example.org", {}, "http://example.org", "http://example.org",
      {"http://example.org"}},
-    {"WhiteSpaceAround", "\t127.0.0.1/x \n", {}, "http://127.0.0.1/x", "http://127.0.0.1/x",
+    // White space before the text goes; after it, it stays in the box and
+    // the list (the component drops it when it loads the address).
+    {"WhiteSpaceBefore", "\t 127.0.0.1/x", {}, "http://127.0.0.1/x", "http://127.0.0.1/x",
      {"http://127.0.0.1/x"}},
-    {"IdeographicSpaceAround", "\xE3\x80\x80http://a\xE3\x80\x80", {}, "http://a", "http://a", {"http://a"}},
+    {"WhiteSpaceAfterStays", "127.0.0.1/x \t", {}, "http://127.0.0.1/x \t", "http://127.0.0.1/x \t",
+     {"http://127.0.0.1/x \t"}},
+    {"WhiteSpaceAroundKeepsTheLast", " http://a  ", {}, "http://a  ", "http://a  ", {"http://a  "}},
+    {"IdeographicSpaceAround", "\xE3\x80\x80http://a\xE3\x80\x80", {}, "http://a\xE3\x80\x80",
+     "http://a\xE3\x80\x80", {"http://a\xE3\x80\x80"}},
     // The list is compared exactly: letter case and every character count.
     {"CaseDiffersFromEntry", "http://A", {"http://a"}, "http://A", "http://A", {"http://a", "http://A"}},
     {"SlashDiffersFromEntry", "http://a/", {"http://a"}, "http://a/", "http://a/", {"http://a", "http://a/"}},
@@ -191,7 +197,8 @@ const EnterCase kEnterCases[] = {
      {"http://\xEF\xAC\x81le", "http://file"}},
     {"EqualOnlyAfterCompletion", "127.0.0.1/x", {"http://127.0.0.1/x"}, "http://127.0.0.1/x",
      "http://127.0.0.1/x", {"http://127.0.0.1/x"}},
-    {"EqualOnlyAfterTrimming", " http://a ", {"http://a"}, "http://a", "http://a", {"http://a"}},
+    {"EqualOnlyAfterTrimming", " http://a", {"http://a"}, "http://a", "http://a", {"http://a"}},
+    {"TrailingBlankDiffersFromEntry", "http://a ", {"http://a"}, "http://a ", "http://a ", {"http://a", "http://a "}},
     {"ThirdOfFive", "http://c", kFive, "http://c", "http://c", kFive},
     {"FirstOfFive", "http://a", kFive, "http://a", "http://a", kFive},
     {"LastOfFive", "http://e", kFive, "http://e", "http://e", kFive},

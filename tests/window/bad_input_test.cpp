@@ -128,10 +128,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// White space before the text goes; after it, it stays in the list, and the
+// engine loads the address without it. GTK's clipboard hands a Windows line
+// break over as a line feed.
 const Case kCases[] = {
-    {"PastedLineBreaksAround", true, "\n{hp}/page\n", "http://{hp}/page", "/page", "页面"},
-    {"PastedWindowsLineBreaksAround", true, "\r\n{hp}/page\r\n", "http://{hp}/page", "/page", "页面"},
-    {"PastedTabsAndBlanksAround", true, "\t  {hp}/page \t", "http://{hp}/page", "/page", "页面"},
+    {"PastedLineBreaksAround", true, "\n{hp}/page\n", "http://{hp}/page\n", "/page", "页面"},
+    {"PastedWindowsLineBreaksAround", true, "\r\n{hp}/page\r\n", "http://{hp}/page\n", "/page", "页面"},
+    {"PastedTabsAndBlanksAround", true, "\t  {hp}/page \t", "http://{hp}/page \t", "/page", "页面"},
     // Inside an address, the engine drops line breaks and tabs.
     {"PastedLineBreakInside", true, "{hp}/pa\nge", "http://{hp}/pa\nge", "/page", "页面"},
     {"PastedTabInside", true, "{hp}/pa\tge", "http://{hp}/pa\tge", "/page", "页面"},
@@ -139,8 +142,8 @@ const Case kCases[] = {
      "控制"},
     {"PastedControlCharacterFirst", true, "\x07{hp}/page", "http://\x07{hp}/page", nullptr, nullptr},
     {"Chinese", false, "{hp}/中文/页面?问=答", "http://{hp}/中文/页面?问=答", "/中文/页面", "中文页面"},
-    {"ChineseBetweenIdeographicSpaces", false, "\u3000{hp}/中文/页面\u3000", "http://{hp}/中文/页面", "/中文/页面",
-     "中文页面"},
+    {"ChineseBetweenIdeographicSpaces", false, "\u3000{hp}/中文/页面\u3000", "http://{hp}/中文/页面\u3000",
+     "/中文/页面", "中文页面"},
     {"Arabic", false, "{hp}/عربي/صفحة?سؤال=جواب", "http://{hp}/عربي/صفحة?سؤال=جواب", "/عربي/صفحة", "صفحة عربية"},
     {"Emoji", false, "{hp}/😀🎉/👩‍💻?e=👍🏽", "http://{hp}/😀🎉/👩‍💻?e=👍🏽", "/😀🎉/👩‍💻", "🎉"},
     {"ClosedPort", false, "127.0.0.1:{closed}/", "http://127.0.0.1:{closed}/", nullptr, nullptr},

@@ -103,20 +103,23 @@ struct CompleteCase {
   Bar after;
 };
 
-// A finished download fills the bar, whatever scale the download set.
+// A finished download sets the value 100 in the units of whatever scale
+// the download set: the bar is full only on a scale of 100 (or one below
+// it, where 100 is clamped to the top).
 const CompleteCase kCompleteCases[] = {
     {"NoProgressYet", {}, {100, 100}},
-    {"ScaleOf400", {{100, 400}}, {400, 400}},
-    {"ScaleBelow100", {{10, 50}}, {50, 50}},
-    {"ScaleAboveTwoTo24", {{5, 16777217}}, {16777216, 16777216}},
-    {"LastNonZeroScaleCounts", {{10, 50}, {-1, 250}, {7, 0}}, {250, 250}},
+    {"ScaleOf100", {{30, 100}}, {100, 100}},
+    {"ScaleOf400LeavesAQuarter", {{300, 400}}, {400, 100}},
+    {"ScaleBelow100IsFull", {{10, 50}}, {50, 50}},
+    {"ScaleAboveTwoTo24", {{5, 16777217}}, {16777216, 100}},
+    {"LastNonZeroScaleCounts", {{10, 50}, {-1, 250}, {7, 0}}, {250, 100}},
 };
 
 void PrintTo(const CompleteCase& c, std::ostream* out) { *out << c.name; }
 
 class DownloadComplete : public Feedback, public ::testing::WithParamInterface<CompleteCase> {};
 
-TEST_P(DownloadComplete, FillsTheBar) {
+TEST_P(DownloadComplete, SetsTheValue100) {
   const CompleteCase& c = GetParam();
   for (auto [progress, progress_max] : c.progress) fake->ProgressChange(progress, progress_max);
   fake->location_name = "完成的页面";
@@ -126,7 +129,7 @@ TEST_P(DownloadComplete, FillsTheBar) {
 
   EXPECT_EQ(window.ProgressBar1().Max(), c.after.max);
   EXPECT_EQ(window.ProgressBar1().Value(), c.after.value);
-  EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
+  EXPECT_DOUBLE_EQ(window.ProgressBar1().Fraction(), ShareOf(c.after));
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
   EXPECT_EQ(window.Caption(), "完成的页面 - Tarvenna");
   EXPECT_EQ(fake->calls, std::vector<std::string>{"LocationName"});
@@ -135,15 +138,15 @@ TEST_P(DownloadComplete, FillsTheBar) {
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadComplete, ::testing::ValuesIn(kCompleteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A new download starts from the bar as the last one left it: full, empty
-// or in between.
+// A new download starts from the bar as the last one left it: a quarter
+// full, empty or in between.
 TEST_F(Feedback, DownloadBeginLeavesTheBar) {
   const struct {
     std::vector<std::pair<std::int32_t, std::int32_t>> progress;
     bool complete;
     Bar bar;
   } cases[] = {
-      {{{100, 400}}, true, {400, 400}},
+      {{{100, 400}}, true, {400, 100}},
       {{{100, 400}, {0, 300}}, false, {300, 0}},
       {{{120, 300}}, false, {300, 120}},
   };
@@ -227,7 +230,7 @@ TEST_F(Feedback, FailureEndsTheHandlerWhereItFailed) {
 
   EXPECT_THROW(fake->DownloadComplete(), engine::ComponentError);
   EXPECT_EQ(window.StatusBar1().Text(), "下载完成");
-  EXPECT_EQ(window.ProgressBar1().Fraction(), 1.0);
+  EXPECT_EQ(window.ProgressBar1().Fraction(), 0.25);
   EXPECT_EQ(window.Caption(), "Tarvenna");
 
   fake->failing = {"LocationURL"};

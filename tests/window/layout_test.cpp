@@ -278,13 +278,29 @@ TEST_F(WindowLayout, ButtonTextsFollowTheDesktopFont) {
   BrowserWindow& window = ShowMaximised();
   GtkSettings* settings = gtk_settings_get_default();
   char* font_name = nullptr;
-  g_object_get(settings, "gtk-font-name", &font_name, nullptr);
+  gboolean animations = TRUE;
+  g_object_get(settings, "gtk-font-name", &font_name, "gtk-enable-animations", &animations, nullptr);
   const base::GUnique<char> font(font_name);
+  // Without transitions a face changes only when it is drawn anew.
+  g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+
+  // The last frame GTK has finished painting on the window.
+  struct Frames {
+    GdkFrameClock* clock;
+    gint64 painted = -1;
+  } frames{gtk_widget_get_frame_clock(window.widget())};
+  base::SignalConnection after_paint(frames.clock, "after-paint",
+                                     G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
+                                       static_cast<Frames*>(data)->painted = gdk_frame_clock_get_frame_counter(clock);
+                                     }),
+                                     &frames);
   struct Face {
     const char* name;
     toolkit::PictureButton& button;
     toolkit::Rect rect;
     std::vector<Rgb> before;
+    GtkWidget* face = nullptr;
+    gint64 drawn = -1;  // the frame it was last drawn in, as the window in front draws it
   } faces[] = {{"Command1", window.Command1(), {}, {}}, {"Command6", window.Command6(), {}, {}}};
   auto pixels = [&](const toolkit::Rect& r) {
     const Shot shot = Grab();
@@ -294,13 +310,39 @@ TEST_F(WindowLayout, ButtonTextsFollowTheDesktopFont) {
     return out;
   };
   for (Face& f : faces) {
-    GtkWidget* face = gtk_bin_get_child(GTK_BIN(f.button.widget()));
-    ASSERT_NE(face, nullptr);
+    f.face = gtk_bin_get_child(GTK_BIN(f.button.widget()));
+    ASSERT_NE(f.face, nullptr);
     int x = 0, y = 0;
-    ASSERT_TRUE(gtk_widget_translate_coordinates(face, window.widget(), 0, 0, &x, &y));
-    f.rect = toolkit::Rect{x, y, gtk_widget_get_allocated_width(face), gtk_widget_get_allocated_height(face)};
+    ASSERT_TRUE(gtk_widget_translate_coordinates(f.face, window.widget(), 0, 0, &x, &y));
+    f.rect = toolkit::Rect{x, y, gtk_widget_get_allocated_width(f.face), gtk_widget_get_allocated_height(f.face)};
   }
-  testing::RunFor(300ms);
+  // A face is seen as it starts drawing: its own handler ends the drawing.
+  // A window behind another draws its texts paler; only a face drawn in
+  // front counts.
+  struct Drawing {
+    Face* faces;
+    std::size_t count;
+    GdkFrameClock* clock;
+  } drawing{faces, std::size(faces), frames.clock};
+  auto hook = [](GSignalInvocationHint*, guint, const GValue* params, gpointer data) -> gboolean {
+    auto* drawing = static_cast<Drawing*>(data);
+    auto* widget = static_cast<GtkWidget*>(g_value_get_object(&params[0]));
+    for (Face* f = drawing->faces; f != drawing->faces + drawing->count; ++f)
+      if (f->face == widget)
+        f->drawn = gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_BACKDROP
+                       ? -1
+                       : gdk_frame_clock_get_frame_counter(drawing->clock);
+    return TRUE;
+  };
+  const guint draw = g_signal_lookup("draw", GTK_TYPE_WIDGET);
+  const gulong hook_id = g_signal_add_emission_hook(draw, 0, hook, &drawing, nullptr);
+  for (Face& f : faces) gtk_widget_queue_draw(f.face);
+  const bool shown = RunUntil([&] {
+    return std::all_of(std::begin(faces), std::end(faces),
+                       [&](const Face& f) { return f.drawn >= 0 && frames.painted >= f.drawn; });
+  });
+  g_signal_remove_emission_hook(draw, hook_id);
+  ASSERT_TRUE(shown) << "the faces were never drawn in a finished frame of the window in front";
   for (Face& f : faces) f.before = pixels(f.rect);
 
   g_object_set(settings, "gtk-font-name", "Sans 14", nullptr);
@@ -308,7 +350,7 @@ TEST_F(WindowLayout, ButtonTextsFollowTheDesktopFont) {
     SCOPED_TRACE(f.name);
     EXPECT_TRUE(RunUntil([&] { return pixels(f.rect) != f.before; })) << "the face kept its old text";
   }
-  g_object_set(settings, "gtk-font-name", font.get(), nullptr);
+  g_object_set(settings, "gtk-font-name", font.get(), "gtk-enable-animations", animations, nullptr);
 }
 
 TEST_F(WindowLayout, SeparatorLinesAreDrawnOnTheWindowBetweenTheButtonGroups) {

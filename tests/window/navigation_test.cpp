@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/webkit_engine.h"
@@ -106,6 +109,75 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypeAndEnter, ::testing::Values("Return", "shift+
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });
+
+// Blanks typed after the address stay in the box and in the list, as typed;
+// the page loads from the address without them.
+TEST_F(Navigation, EnterRemembersBlanksAfterTheAddressAndLoadsWithoutThem) {
+  testing::ClickIntoAddressBox(window);
+  const std::string typed = server.HostPort("/a") + "  ";
+  testing::TypeText(typed);
+  ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == typed; })) << window.Combo1().Text();
+
+  testing::PressKey("Return");
+
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{"http://" + typed});
+  EXPECT_EQ(Requested("/a"), 1);
+}
+
+// The home page is named only after the user has begun to type: what was
+// typed stays in the box, and Enter opens it.
+class NamedLate : public Navigation {
+ protected:
+  NamedLate() {
+    // The home page's head comes without its title; the rest waits until
+    // the test lets it go. The server outlives the body: what it holds is
+    // kept apart.
+    server.Handle("/home", [held = held_](SoupServerMessage* message) {
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      soup_message_headers_set_content_type(headers, "text/html; charset=utf-8", nullptr);
+      static constexpr std::string_view kHead = "<!DOCTYPE html><html><head>";
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_STATIC, kHead.data(),
+                               kHead.size());
+      *held = SOUP_SERVER_MESSAGE(g_object_ref(message));
+    });
+  }
+  void SetUp() override {}
+
+  // The rest of the home page, its title first.
+  void LetTheHomePageGo() {
+    SoupServerMessage* message = std::exchange(*held_, nullptr);
+    SoupMessageBody* body = soup_server_message_get_response_body(message);
+    static constexpr std::string_view kRest = "<title>首页</title></head><body>主页</body></html>";
+    soup_message_body_append(body, SOUP_MEMORY_STATIC, kRest.data(), kRest.size());
+    soup_message_body_complete(body);
+    soup_server_message_unpause(message);
+    g_object_unref(message);
+  }
+
+  std::shared_ptr<SoupServerMessage*> held_ = std::make_shared<SoupServerMessage*>(nullptr);
+};
+
+TEST_F(NamedLate, WhatIsTypedBeforeThePageIsNamedStaysAndEnterOpensIt) {
+  ASSERT_TRUE(RunUntil([&] { return *held_ != nullptr; })) << "the home page was never asked for";
+  testing::ClickIntoAddressBox(window);
+  const std::string typed = server.HostPort("/a");
+  testing::TypeText(typed);
+  ASSERT_TRUE(RunUntil([&] { return window.Combo1().Text() == typed; })) << window.Combo1().Text();
+
+  LetTheHomePageGo();
+  ASSERT_TRUE(RunUntil([&] {
+    return window.Caption() == "首页 - Tarvenna" && window.StatusBar1().Text() == kDownloaded;
+  })) << window.Caption();
+  EXPECT_EQ(window.Combo1().Text(), typed);
+
+  testing::PressKey("Return");
+  ASSERT_TRUE(Shows("页面A", server.Url("/a")));
+  EXPECT_EQ(ListOf(window.Combo1()), Texts{server.Url("/a")});
+  EXPECT_EQ(Requested("/home"), 1);
+}
 
 // ---------------------------------------------------------------------------
 // The tool bar.

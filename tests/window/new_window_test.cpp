@@ -18,9 +18,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/failure.h"
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/failure_recorder.h"
 #include "tests/support/fake_component.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
@@ -368,6 +370,54 @@ TEST(NewWindowHandler, LoadsMarksHandsOverThenShows) {
       if (window != &first) gtk_widget_hide(window->widget());  // frees itself
     delete &first;  // never shown
     EXPECT_TRUE(RunUntil([] { return BrowserWindows().empty(); }));
+  }
+}
+
+// The new window's start-up or its marking as a top-level browser fails:
+// the handler ends at that step, the failure goes on to the error report
+// (the engine raises the request from a call of WebKit's), and the window
+// that was never shown goes with its component; the asking window stays as
+// it was, and so does ppDisp, which the handler had not reached yet.
+TEST(NewWindowHandler, FailureEndsItReachesTheErrorReportAndLeavesNoWindow) {
+  const struct {
+    const char* failing;
+    std::vector<std::string> calls;  // of the new window's component
+  } cases[] = {
+      {"GoHome", {"GoHome"}},
+      {"RegisterAsBrowser", {"GoHome", "RegisterAsBrowser true"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("failing ") + c.failing);
+    testing::FakeFactory factory;
+    BrowserWindow& first = BrowserWindow::Create(factory);
+    first.Load();
+    testing::FakeComponent& asking = *factory.made.at(0);
+    asking.location_name = "第一页";
+    first.UpdateCaption();
+    asking.calls.clear();
+    factory.failing = {c.failing};
+    std::vector<std::string> calls;
+    factory.on_call = [&](const testing::FakeComponent& component, const std::string& call) {
+      if (&component != &asking) calls.push_back(call);
+    };
+    WindowsMapped mapped([] { ADD_FAILURE() << "a window was shown"; });
+    testing::FailureRecorder failures;
+
+    const auto earlier = std::make_shared<engine::AutomationObject>();
+    std::shared_ptr<engine::AutomationObject> ppDisp = earlier;
+    bool cancel = false;
+    base::FromC([&] { asking.NewWindow2(ppDisp, cancel); });
+
+    EXPECT_EQ(failures.texts, std::vector<std::string>{std::string(c.failing) + " failed"});
+    EXPECT_EQ(calls, c.calls);
+    ASSERT_EQ(factory.made.size(), 2u);
+    EXPECT_EQ(testing::FakeComponent::live, 1) << "the new window's component stayed";
+    EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
+    EXPECT_EQ(ppDisp, earlier);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(asking.calls, std::vector<std::string>{});
+    EXPECT_EQ(first.Caption(), "第一页 - Tarvenna");
+    delete &first;  // never shown
   }
 }
 
