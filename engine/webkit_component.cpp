@@ -24,6 +24,7 @@
 #include "engine/page/save_questions.h"
 #include "engine/page/script_dialogs.h"
 #include "engine/page/tab_out.h"
+#include "engine/page/user_gestures.h"
 #include "engine/page_paint.h"
 #include "engine/title_wait.h"
 #include "engine/webkit_engine.h"
@@ -169,6 +170,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   // First of the view's features: the browser's buttons are no gesture of
   // the page's. Its handlers go with this component's below.
   page::ActOnBrowserKeys(*this);
+  page::WatchUserGestures(view_, engine_.Clock());
   PaintPagesWhole(view_, engine_.HardwareAcceleration());
   page::OfferUnshownResponses(view_);
   page::LimitSaveQuestions(view_);

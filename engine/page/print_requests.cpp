@@ -35,7 +35,7 @@ bool AllowedByTheUser(WebKitWebView* view) {
   const UserGesture gesture = LastUserGesture(view);
   PrintRequests& requests = Of(view);
   if (gesture.serial == 0 || gesture.serial == requests.gesture_used) return false;
-  if (g_get_monotonic_time() - gesture.time > kGestureLifetimeUs) return false;
+  if (GestureClockNow(view) - gesture.time > kGestureLifetimeUs) return false;
   requests.gesture_used = gesture.serial;
   return true;
 }
@@ -106,7 +106,6 @@ void AskToPrint(WebKitWebView* view) {
 }
 
 void PrintOnlyOnRequest(WebKitWebView* view) {
-  WatchUserGestures(view);
   Of(view);
   g_signal_connect(view, "print", G_CALLBACK(PrintRequested), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(ViewGone), nullptr);

@@ -22,7 +22,6 @@ void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }  // namespace
 
 void LimitSaveQuestions(WebKitWebView* view) {
-  WatchUserGestures(view);
   Of(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), nullptr);
 }
