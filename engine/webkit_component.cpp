@@ -81,10 +81,15 @@ struct WebKitComponent::Trampolines {
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
-  static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
-    GtkWidget* view = nullptr;
-    base::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
-    return view;
+  // WebKit asks only for a page that acts on the user's gesture, but lets
+  // it ask as often as it likes on one: one window is what the user asked
+  // for, the page is told no for the others.
+  static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction*, gpointer self) {
+    GtkWidget* opened = nullptr;
+    base::FromC([&] {
+      if (page::TakeUserGesture(view)) opened = GTK_WIDGET(Of(self)->CreateRequested());
+    });
+    return opened;
   }
 };
 
@@ -279,6 +284,13 @@ const toolkit::VisiblePart& WebKitComponent::Visible() const {
 }
 
 GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement_->Window() : nullptr; }
+
+// The user's own click opens the window: the page may not open one more on
+// it.
+WebKitWebView* WebKitComponent::OpenWindow() {
+  page::UseUpUserGesture(view_);
+  return CreateRequested();
+}
 
 void WebKitComponent::Back() {
   if (webkit_web_view_can_go_back(view_)) GoBack();

@@ -61,7 +61,7 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   GtkOverlay* Overlay() const override { return page_; }
   const toolkit::VisiblePart& Visible() const override;
   GtkWindow* DialogParent() const override;
-  WebKitWebView* OpenWindow() override { return CreateRequested(); }
+  WebKitWebView* OpenWindow() override;
   void Back() override;
   void Forward() override;
   void Reload() override { Refresh(); }
