@@ -81,13 +81,16 @@ struct WebKitComponent::Trampolines {
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
+  static void Close(WebKitWebView*, gpointer self) {
+    base::FromC([&] { Of(self)->CloseAsked(); });
+  }
   // WebKit asks only for a page that acts on the user's gesture, but lets
   // it ask as often as it likes on one: one window is what the user asked
   // for, the page is told no for the others.
   static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction*, gpointer self) {
     GtkWidget* opened = nullptr;
     base::FromC([&] {
-      if (page::TakeUserGesture(view)) opened = GTK_WIDGET(Of(self)->CreateRequested());
+      if (page::TakeUserGesture(view)) opened = GTK_WIDGET(Of(self)->CreateRequested(Asker::kPage));
     });
     return opened;
   }
@@ -123,9 +126,10 @@ void WebKitComponent::Decide() {
 
 // The view it was made with has loaded nothing yet: it goes, and one made
 // with the asking page's takes its place.
-WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking) {
+WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking, Asker asker) {
   if (decided_) return nullptr;
   Decide();
+  page_may_close_ = asker == Asker::kPage;
   Uninstall();
   Install(NewRelatedView(asking));
   return view_;
@@ -170,6 +174,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   g_signal_connect(view_, "notify::is-loading", G_CALLBACK(Trampolines::Loading), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
+  g_signal_connect(view_, "close", G_CALLBACK(Trampolines::Close), this);
   // The page's behaviours find the component as its view's host.
   Host(view_);
   // First of the view's features: the browser's buttons are no gesture of
@@ -289,7 +294,7 @@ GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement
 // it.
 WebKitWebView* WebKitComponent::OpenWindow() {
   page::UseUpUserGesture(view_);
-  return CreateRequested();
+  return CreateRequested(Asker::kUser);
 }
 
 void WebKitComponent::Back() {
@@ -398,6 +403,12 @@ void WebKitComponent::WebProcessTerminated() {
   if (loading_) Settle();
 }
 
+// WebKit asks to close the view where a script may close its window: one
+// a page opened, or one that has shown a single page.
+void WebKitComponent::CloseAsked() {
+  if (page_may_close_ && placement_) placement_->CloseWindow();
+}
+
 void WebKitComponent::ProgressNotified() {
   const double estimate = webkit_web_view_get_estimated_load_progress(view_);
   const auto percent = static_cast<std::int32_t>(estimate * 100.0 + 0.5);
@@ -413,13 +424,13 @@ void WebKitComponent::ProgressNotified() {
 // The window's answer is handed over as it is: the component object it
 // put in pp_disp is asked to show the page. WebKit takes the returned view
 // without a reference of its own; the new window's component keeps it.
-WebKitWebView* WebKitComponent::CreateRequested() {
+WebKitWebView* WebKitComponent::CreateRequested(Asker asker) {
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;
   NewWindow2(pp_disp, cancel);
   if (cancel) return nullptr;
   auto* object = dynamic_cast<ComponentObject*>(pp_disp.get());
-  return object && object->component ? object->component->ShowRequested(view_) : nullptr;
+  return object && object->component ? object->component->ShowRequested(view_, asker) : nullptr;
 }
 
 }  // namespace tarvenna::engine
