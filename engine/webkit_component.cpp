@@ -43,12 +43,22 @@ class ComponentObject final : public AutomationObject {
 
 namespace {
 
-// Going to an entry of the history, by the entry itself: carried out again
-// it goes to the same page.
-std::function<void()> GoToEntry(WebKitWebView* view, WebKitBackForwardListItem* item) {
-  std::shared_ptr<WebKitBackForwardListItem> entry(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)),
-                                                   g_object_unref);
-  return [view, entry] { webkit_web_view_go_to_back_forward_list_item(view, entry.get()); };
+// One step back or forward as WebKit takes it: past the entries a page
+// added without the user's action, as a page does to keep the user in (one
+// that adds another whenever the user goes back). Carried out again, in a
+// new process (command_watch.h), it steps from the same entry; should the
+// first try have arrived after all, the page it arrived at is loaded anew.
+std::function<void()> Step(WebKitWebView* view, bool back) {
+  WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view);
+  WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(list);
+  std::shared_ptr<WebKitBackForwardListItem> from(
+      current ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(current)) : nullptr,
+      [](WebKitBackForwardListItem* item) { if (item) g_object_unref(item); });
+  return [view, list, back, from] {
+    if (webkit_back_forward_list_get_current_item(list) != from.get()) webkit_web_view_reload(view);
+    else if (back) webkit_web_view_go_back(view);
+    else webkit_web_view_go_forward(view);
+  };
 }
 
 }  // namespace
@@ -215,16 +225,14 @@ void WebKitComponent::GoBack() {
   Decide();
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
   UserNavigates();
-  watch_->Carry(
-      GoToEntry(view_, webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_))));
+  watch_->Carry(Step(view_, true));
 }
 
 void WebKitComponent::GoForward() {
   Decide();
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
   UserNavigates();
-  watch_->Carry(
-      GoToEntry(view_, webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_))));
+  watch_->Carry(Step(view_, false));
 }
 
 void WebKitComponent::Refresh() {
