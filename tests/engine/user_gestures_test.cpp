@@ -250,6 +250,7 @@ TEST_F(GesturePages, TwentyFiveWindowsAskedInOneClickOpenOne) {
   ASSERT_TRUE(RunUntil([&] { return window.WebBrowser1().LocationName().rfind("得到", 0) == 0; }));
   EXPECT_EQ(window.WebBrowser1().LocationName(), "得到1个窗口，第1次");
   EXPECT_EQ(testing::BrowserWindows().size(), 2u);
+  testing::Screenshot("one-window-per-click");
 
   // Back to the first window, which the new one covers.
   gtk_window_present(testing::GtkWindowOf(window));

@@ -482,6 +482,7 @@ TEST_P(PageClosesItsWindow, WhenThePageOpenedIt) {
 
   testing::ClickAt(testing::OnScreen(second->WebBrowser1().Widget()));
   EXPECT_TRUE(RunUntil([&] { return freed == 1; })) << "the window the page closed stayed";
+  testing::Screenshot(std::string("closed-by-its-page-") + GetParam().name);
   EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
   if (std::string(GetParam().name) == "ScriptFromAClick") {
     EXPECT_EQ(testing::Evaluate(testing::ViewOf(first), "String(window.opened.closed)"), "true");
