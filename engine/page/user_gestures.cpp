@@ -1,6 +1,7 @@
 #include "engine/page/user_gestures.h"
 
 #include <set>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
