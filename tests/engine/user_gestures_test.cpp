@@ -255,7 +255,10 @@ TEST_F(GesturePages, TwentyFiveWindowsAskedInOneClickOpenOne) {
   // Back to the first window, which the new one covers.
   gtk_window_present(testing::GtkWindowOf(window));
   ASSERT_TRUE(RunUntil([&] { return testing::IsActive(window); }));
-  ClickThePage();
+  // Off the place of the first click: the pointer moves into the window
+  // that came back under it, as a hand does. A click with the pointer left
+  // where it was now and then reaches no window on this desktop.
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget(), 40, 40));
   ASSERT_TRUE(PageSays("得到1个窗口，第2次")) << window.WebBrowser1().LocationName();
   EXPECT_EQ(testing::BrowserWindows().size(), 3u);
   for (BrowserWindow* opened : testing::BrowserWindows()) {

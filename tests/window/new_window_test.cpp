@@ -426,6 +426,14 @@ INSTANTIATE_TEST_SUITE_P(Clicks, OpenApart, ::testing::ValuesIn(kLinkClicks),
 // ---------------------------------------------------------------------------
 // A page closing its window.
 
+// Clicks the page of a window that opened where the pointer was, off the
+// place of the click that opened it: the pointer moves into the window, as
+// a hand does. A click with the pointer left where it was, over a window
+// that has come under it, now and then reaches no window on this desktop.
+void ClickAWindowThatCameUnderThePointer(BrowserWindow& window) {
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget(), 40, 40));
+}
+
 // A page that closes its window when clicked.
 const std::string kClosingPage =
     Page("关闭我", "<div onclick='window.close()' style='" + std::string(kCover) + "'>关闭</div>");
@@ -480,7 +488,7 @@ TEST_P(PageClosesItsWindow, WhenThePageOpenedIt) {
   int freed = 0;
   testing::CountDestroyed(*second, &freed);
 
-  testing::ClickAt(testing::OnScreen(second->WebBrowser1().Widget()));
+  ClickAWindowThatCameUnderThePointer(*second);
   EXPECT_TRUE(RunUntil([&] { return freed == 1; })) << "the window the page closed stayed";
   testing::Screenshot(std::string("closed-by-its-page-") + GetParam().name);
   EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
@@ -546,7 +554,7 @@ TEST_F(Windows, AWindowTheUserOpenedALinkInStaysWhenItsPageClosesIt) {
       << second->Caption();
   ASSERT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
 
-  testing::ClickAt(testing::OnScreen(second->WebBrowser1().Widget()));
+  ClickAWindowThatCameUnderThePointer(*second);
   ASSERT_TRUE(RunUntil([&] { return asked.count == 1; })) << "WebKit never asked to close the page";
   EXPECT_TRUE(second->Visible());
   EXPECT_EQ(BrowserWindows().size(), 2u);
