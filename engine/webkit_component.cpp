@@ -24,6 +24,7 @@
 #include "engine/page/save_questions.h"
 #include "engine/page/script_dialogs.h"
 #include "engine/page/tab_out.h"
+#include "engine/page/user_gestures.h"
 #include "engine/page_paint.h"
 #include "engine/title_wait.h"
 #include "engine/webkit_engine.h"
@@ -42,12 +43,22 @@ class ComponentObject final : public AutomationObject {
 
 namespace {
 
-// Going to an entry of the history, by the entry itself: carried out again
-// it goes to the same page.
-std::function<void()> GoToEntry(WebKitWebView* view, WebKitBackForwardListItem* item) {
-  std::shared_ptr<WebKitBackForwardListItem> entry(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)),
-                                                   g_object_unref);
-  return [view, entry] { webkit_web_view_go_to_back_forward_list_item(view, entry.get()); };
+// One step back or forward as WebKit takes it: past the entries a page
+// added without the user's action, as a page does to keep the user in (one
+// that adds another whenever the user goes back). Carried out again, in a
+// new process (command_watch.h), it steps from the same entry; should the
+// first try have arrived after all, the page it arrived at is loaded anew.
+std::function<void()> Step(WebKitWebView* view, bool back) {
+  WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view);
+  WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(list);
+  std::shared_ptr<WebKitBackForwardListItem> from(
+      current ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(current)) : nullptr,
+      [](WebKitBackForwardListItem* item) { if (item) g_object_unref(item); });
+  return [view, list, back, from] {
+    if (webkit_back_forward_list_get_current_item(list) != from.get()) webkit_web_view_reload(view);
+    else if (back) webkit_web_view_go_back(view);
+    else webkit_web_view_go_forward(view);
+  };
 }
 
 }  // namespace
@@ -80,10 +91,18 @@ struct WebKitComponent::Trampolines {
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
-  static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
-    GtkWidget* view = nullptr;
-    base::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
-    return view;
+  static void Close(WebKitWebView*, gpointer self) {
+    base::FromC([&] { Of(self)->CloseAsked(); });
+  }
+  // WebKit asks only for a page that acts on the user's gesture, but lets
+  // it ask as often as it likes on one: one window is what the user asked
+  // for, the page is told no for the others.
+  static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction*, gpointer self) {
+    GtkWidget* opened = nullptr;
+    base::FromC([&] {
+      if (page::TakeUserGesture(view)) opened = GTK_WIDGET(Of(self)->CreateRequested(Asker::kPage));
+    });
+    return opened;
   }
 };
 
@@ -117,9 +136,10 @@ void WebKitComponent::Decide() {
 
 // The view it was made with has loaded nothing yet: it goes, and one made
 // with the asking page's takes its place.
-WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking) {
+WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking, Asker asker) {
   if (decided_) return nullptr;
   Decide();
+  page_may_close_ = asker == Asker::kPage;
   Uninstall();
   Install(NewRelatedView(asking));
   return view_;
@@ -164,11 +184,13 @@ void WebKitComponent::Install(WebKitWebView* view) {
   g_signal_connect(view_, "notify::is-loading", G_CALLBACK(Trampolines::Loading), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
+  g_signal_connect(view_, "close", G_CALLBACK(Trampolines::Close), this);
   // The page's behaviours find the component as its view's host.
   Host(view_);
   // First of the view's features: the browser's buttons are no gesture of
   // the page's. Its handlers go with this component's below.
   page::ActOnBrowserKeys(*this);
+  page::WatchUserGestures(view_, engine_.Clock());
   PaintPagesWhole(view_, engine_.HardwareAcceleration());
   page::OfferUnshownResponses(view_);
   page::LimitSaveQuestions(view_);
@@ -203,16 +225,14 @@ void WebKitComponent::GoBack() {
   Decide();
   if (!webkit_web_view_can_go_back(view_)) throw ComponentError(messages::kNoPageBack);
   UserNavigates();
-  watch_->Carry(
-      GoToEntry(view_, webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_))));
+  watch_->Carry(Step(view_, true));
 }
 
 void WebKitComponent::GoForward() {
   Decide();
   if (!webkit_web_view_can_go_forward(view_)) throw ComponentError(messages::kNoPageForward);
   UserNavigates();
-  watch_->Carry(
-      GoToEntry(view_, webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_))));
+  watch_->Carry(Step(view_, false));
 }
 
 void WebKitComponent::Refresh() {
@@ -277,6 +297,13 @@ const toolkit::VisiblePart& WebKitComponent::Visible() const {
 }
 
 GtkWindow* WebKitComponent::DialogParent() const { return placement_ ? placement_->Window() : nullptr; }
+
+// The user's own click opens the window: the page may not open one more on
+// it.
+WebKitWebView* WebKitComponent::OpenWindow() {
+  page::UseUpUserGesture(view_);
+  return CreateRequested(Asker::kUser);
+}
 
 void WebKitComponent::Back() {
   if (webkit_web_view_can_go_back(view_)) GoBack();
@@ -395,6 +422,12 @@ void WebKitComponent::WebProcessTerminated() {
   if (loading_) Settle();
 }
 
+// WebKit asks to close the view where a script may close its window: one
+// a page opened, or one that has shown a single page.
+void WebKitComponent::CloseAsked() {
+  if (page_may_close_ && placement_) placement_->CloseWindow();
+}
+
 void WebKitComponent::ProgressNotified() {
   const double estimate = webkit_web_view_get_estimated_load_progress(view_);
   const auto percent = static_cast<std::int32_t>(estimate * 100.0 + 0.5);
@@ -410,13 +443,13 @@ void WebKitComponent::ProgressNotified() {
 // The window's answer is handed over as it is: the component object it
 // put in pp_disp is asked to show the page. WebKit takes the returned view
 // without a reference of its own; the new window's component keeps it.
-WebKitWebView* WebKitComponent::CreateRequested() {
+WebKitWebView* WebKitComponent::CreateRequested(Asker asker) {
   std::shared_ptr<AutomationObject> pp_disp;
   bool cancel = false;
   NewWindow2(pp_disp, cancel);
   if (cancel) return nullptr;
   auto* object = dynamic_cast<ComponentObject*>(pp_disp.get());
-  return object && object->component ? object->component->ShowRequested(view_) : nullptr;
+  return object && object->component ? object->component->ShowRequested(view_, asker) : nullptr;
 }
 
 }  // namespace tarvenna::engine

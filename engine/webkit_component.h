@@ -61,20 +61,24 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   GtkOverlay* Overlay() const override { return page_; }
   const toolkit::VisiblePart& Visible() const override;
   GtkWindow* DialogParent() const override;
-  WebKitWebView* OpenWindow() override { return CreateRequested(); }
+  WebKitWebView* OpenWindow() override;
   void Back() override;
   void Forward() override;
   void Reload() override { Refresh(); }
   void StopLoading() override { Stop(); }
 
+  // Who a new window is for: the page, which asked for it, or the user,
+  // who opened a link of the page in it.
+  enum class Asker { kPage, kUser };
+
   // Asks the window for a new one, as a page asking for a window does: the
   // view of the window handed over, or null when none was.
-  WebKitWebView* CreateRequested();
+  WebKitWebView* CreateRequested(Asker asker);
 
   // This component is handed over as the page of another window asked
   // for: the view it is given for that, or null when it has shown or been
   // asked for a page of its own already.
-  WebKitWebView* ShowRequested(WebKitWebView* asking);
+  WebKitWebView* ShowRequested(WebKitWebView* asking, Asker asker);
 
  private:
   struct Trampolines;
@@ -89,6 +93,7 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   void RaiseTitleChange();
   void Settle();
   void WebProcessTerminated();
+  void CloseAsked();
   void UserNavigates();
   // The component has been given a page to show: it can be handed over no
   // more.
@@ -107,6 +112,10 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   std::unique_ptr<CommandWatch> watch_;  // over the user's commands
   bool decided_ = false;                 // it shows its own page, or another's
   bool home_asked_ = false;              // before it was decided
+  // A page opened the window, and its page may close it as the user
+  // would; the first window, and one the user opened a link in, only the
+  // user closes.
+  bool page_may_close_ = false;
   base::MainLoopCallback first_turn_;   // decides, unless handed over before
 
   // One page load, from WebKit's start to our DownloadComplete.

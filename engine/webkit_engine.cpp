@@ -86,6 +86,7 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
                                                              : HasGraphicsHardware()),
       view_settings_(NewViewSettings(hardware_acceleration_)),
       closing_(std::make_unique<ClosingPages>()) {
+  if (!settings_.clock) settings_.clock = g_get_monotonic_time;
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
   page::AskWhereToSave(context_);

@@ -2,6 +2,8 @@
 // The WebKit side of the browser: one web context for the whole process,
 // and the factory that gives each window its own component.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@ struct EngineSettings {
   // chooses) or draws them without compositing. Unset: as the machine
   // allows; tests choose.
   std::optional<bool> hardware_acceleration = std::nullopt;
+  // What the pages' clicks and keys are timed by, in microseconds of a
+  // clock that only goes forward; unset: GLib's monotonic clock. Tests
+  // move it on, to make a click old without waiting.
+  std::function<std::int64_t()> clock = nullptr;
 };
 
 // The bundled start page, served from inside the program.
@@ -46,6 +52,7 @@ class WebKitEngine final : public ComponentFactory {
   // One set of settings for every page the engine shows.
   WebKitSettings* ViewSettings() const { return view_settings_; }
   bool HardwareAcceleration() const { return hardware_acceleration_; }
+  const std::function<std::int64_t()>& Clock() const { return settings_.clock; }
   // Where the pages of closed windows go.
   ClosingPages& Closing() { return *closing_; }
 

@@ -20,6 +20,10 @@ GtkWindow* Placement::Window() const {
   return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+void Placement::CloseWindow() {
+  if (GtkWindow* window = Window()) gtk_window_close(window);
+}
+
 void Placement::Update(const VisiblePart& visible) {
   if (visible == visible_) return;
   visible_ = visible;

@@ -43,6 +43,9 @@ class Placement {
   // The window, as the parent of the dialogs the control opens; null
   // while it is in none.
   GtkWindow* Window() const;
+  // Closes the window the control is in, as the user would; nothing while
+  // it is in none.
+  void CloseWindow();
 
   // The part seen has changed. Told while the window lays itself out,
   // before the control itself is laid out, so that what the control

@@ -13,11 +13,6 @@
 namespace tarvenna::engine::page {
 namespace {
 
-// How long after a click or key a page may still take it as leave to
-// print: as long as browsers let a page act on a click (its "transient
-// activation").
-constexpr gint64 kGestureLifetimeUs = 5 * G_USEC_PER_SEC;
-
 // What WebKit's printing of a page honours of what the dialog offers.
 constexpr auto kCapabilities = static_cast<GtkPrintCapabilities>(
     GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
@@ -25,20 +20,10 @@ constexpr auto kCapabilities = static_cast<GtkPrintCapabilities>(
     GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT);
 
 struct PrintRequests {
-  unsigned gesture_used = 0;  // the gesture the last print was allowed for
   GtkWidget* dialog = nullptr;
 };
 
 PrintRequests& Of(gpointer view) { return base::Attached<PrintRequests>::To(view); }
-
-bool AllowedByTheUser(WebKitWebView* view) {
-  const UserGesture gesture = LastUserGesture(view);
-  PrintRequests& requests = Of(view);
-  if (gesture.serial == 0 || gesture.serial == requests.gesture_used) return false;
-  if (g_get_monotonic_time() - gesture.time > kGestureLifetimeUs) return false;
-  requests.gesture_used = gesture.serial;
-  return true;
-}
 
 // Printing runs on after the dialog has gone. WebKit holds the operation
 // until it has printed, so it is let go at once: waiting for its "finished"
@@ -85,7 +70,7 @@ void ShowDialog(WebKitWebView* view) {
 
 gboolean PrintRequested(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
   base::FromC([&] {
-    if (AllowedByTheUser(view)) ShowDialog(view);
+    if (TakeUserGesture(view)) ShowDialog(view);
   });
   // Handled either way: WebKit would otherwise run its own modal dialog.
   return TRUE;
@@ -101,12 +86,11 @@ void ViewGone(GtkWidget* view, gpointer) {
 void AskToPrint(WebKitWebView* view) {
   // The key is the page's gesture no more: a print() of the page's own
   // after it opens nothing new.
-  Of(view).gesture_used = LastUserGesture(view).serial;
+  UseUpUserGesture(view);
   ShowDialog(view);
 }
 
 void PrintOnlyOnRequest(WebKitWebView* view) {
-  WatchUserGestures(view);
   Of(view);
   g_signal_connect(view, "print", G_CALLBACK(PrintRequested), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(ViewGone), nullptr);

@@ -9,8 +9,7 @@ namespace tarvenna::engine::page {
 namespace {
 
 struct SaveQuestions {
-  bool free = true;           // the one question the page may ask by itself
-  unsigned gesture_used = 0;  // the gesture the last question was asked after
+  bool free = true;  // the one question the page may ask by itself
 };
 
 SaveQuestions* Of(gpointer view) { return &base::Attached<SaveQuestions>::To(view); }
@@ -22,7 +21,6 @@ void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }  // namespace
 
 void LimitSaveQuestions(WebKitWebView* view) {
-  WatchUserGestures(view);
   Of(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(LoadChanged), nullptr);
 }
@@ -31,14 +29,11 @@ void AllowSaveQuestion(WebKitWebView* view) { Of(view)->free = true; }
 
 bool TakeSaveQuestion(WebKitWebView* view) {
   SaveQuestions* questions = Of(view);
-  const UserGesture gesture = LastUserGesture(view);
-  // The page's own question also answers the gestures made so far.
-  const bool allowed = questions->free || (gesture.serial != 0 && gesture.serial != questions->gesture_used);
-  if (allowed) {
-    questions->free = false;
-    questions->gesture_used = gesture.serial;
-  }
-  return allowed;
+  if (!questions->free) return TakeUserGesture(view);
+  // The page's own question also answers the gesture made before it.
+  questions->free = false;
+  UseUpUserGesture(view);
+  return true;
 }
 
 }  // namespace tarvenna::engine::page

@@ -149,11 +149,11 @@ class Hostile : public ::testing::Test {
   BrowserWindow& window = BrowserWindow::Create(engine);
 };
 
-// One click, fifty window.open calls: as many windows open as WebKit lets
-// one click open (all of them, in WebKitGTK 2.50; two hundred calls opened
-// two hundred windows too, with some 7 GB in the web process). Each is a
-// whole browser window, each closes and frees itself, and the first window
-// goes on working.
+// One click, fifty window.open calls: WebKit lets one click open all of
+// them (in WebKitGTK 2.50, two hundred calls opened two hundred windows,
+// with some 7 GB in the web process); the browser opens the first and
+// tells the page no for the others. What opens is a whole browser window
+// that closes and frees itself, and the first window goes on working.
 TEST_F(Hostile, AClickThatOpensWindowsInALoop) {
 #if defined(__SANITIZE_ADDRESS__)
   // Fifty whole windows under AddressSanitizer take longer than the test's

@@ -145,6 +145,21 @@ bool PressKeyUntil(const std::string& key, const std::function<bool()>& done) {
   return answered;
 }
 
+// The X server repeats the held key as a keyboard does, whatever it was
+// told before.
+bool HoldKeyUntil(const std::string& key, const std::function<bool()>& done) {
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XKeyboardState keyboard;
+  XGetKeyboardControl(x, &keyboard);
+  XAutoRepeatOn(x);
+  RunToolLive({"xdotool", "keydown", "--", key});
+  const bool answered = RunUntil(done);
+  RunToolLive({"xdotool", "keyup", "--", key});
+  if (keyboard.global_auto_repeat != AutoRepeatModeOn) XAutoRepeatOff(x);
+  XFlush(x);
+  return answered;
+}
+
 void TypeText(const std::string& text) { RunTool({"xdotool", "type", "--delay", "20", "--", text}); }
 
 void PressKey(const std::string& key) { RunTool({"xdotool", "key", "--", key}); }

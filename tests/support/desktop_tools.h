@@ -49,6 +49,10 @@ void PressKeyLive(const std::string& key);
 // input method answers it: over XIM the answer is lost now and then when
 // the release comes before it. Returns done().
 bool PressKeyUntil(const std::string& key, const std::function<bool()>& done);
+// Holds a key down until done() is true (or the deadline of RunUntil has
+// passed), while the keyboard repeats it as it does for a person who holds
+// a key; then lets it go. Returns done().
+bool HoldKeyUntil(const std::string& key, const std::function<bool()>& done);
 
 // Puts text on the clipboard, as copying it anywhere on the desktop would,
 // for a paste to take.

@@ -473,6 +473,146 @@ const LinkClick kLinkClicks[] = {{"MiddleButton", 2, ""}, {"CtrlClick", 1, "ctrl
 INSTANTIATE_TEST_SUITE_P(Clicks, OpenApart, ::testing::ValuesIn(kLinkClicks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// A page closing its window.
+
+// Clicks the page of a window that opened where the pointer was, off the
+// place of the click that opened it: the pointer moves into the window, as
+// a hand does. A click with the pointer left where it was, over a window
+// that has come under it, now and then reaches no window on this desktop.
+void ClickAWindowThatCameUnderThePointer(BrowserWindow& window) {
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget(), 40, 40));
+}
+
+// A page that closes its window when clicked.
+const std::string kClosingPage =
+    Page("关闭我", "<div onclick='window.close()' style='" + std::string(kCover) + "'>关闭</div>");
+
+// Counts WebKit's requests to close a view, which it makes only where a
+// script may close its window.
+class CloseRequests {
+ public:
+  CloseRequests() : type_(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW)) {
+    hook_ = g_signal_add_emission_hook(Signal(), 0, Hook, this, nullptr);
+  }
+  ~CloseRequests() {
+    g_signal_remove_emission_hook(Signal(), hook_);
+    g_type_class_unref(type_);
+  }
+  CloseRequests(const CloseRequests&) = delete;
+  CloseRequests& operator=(const CloseRequests&) = delete;
+  int count = 0;
+
+ private:
+  static guint Signal() { return g_signal_lookup("close", WEBKIT_TYPE_WEB_VIEW); }
+  static gboolean Hook(GSignalInvocationHint*, guint, const GValue*, gpointer self) {
+    ++static_cast<CloseRequests*>(self)->count;
+    return TRUE;
+  }
+  gpointer type_;
+  gulong hook_;
+};
+
+// A window a page opened, by a link or a script, closes as the user would
+// close it when its page closes it: it goes, and the page that opened it
+// sees it closed. The first window goes on.
+class PageClosesItsWindow : public Windows, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(PageClosesItsWindow, WhenThePageOpenedIt) {
+  server.Page("/opener", Page("打开者", GetParam().opener("/closing")));
+  server.Page("/closing", kClosingPage);
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
+  first.WebBrowser1().Navigate(server.Url("/opener"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "打开者 - Tarvenna"); })) << first.Caption();
+  // The script keeps what window.open gave it, to ask whether it is closed.
+  ASSERT_TRUE(testing::Evaluate(testing::ViewOf(first), R"((() => {
+    const open = window.open;
+    window.open = (...args) => (window.opened = open.apply(window, args));
+    return 'ok';
+  })())"));
+  BrowserWindow* second = ClickOpensOneWindow(first);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "关闭我 - Tarvenna") && testing::IsMaximized(*second); }))
+      << second->Caption();
+  ASSERT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
+  int freed = 0;
+  testing::CountDestroyed(*second, &freed);
+
+  ClickAWindowThatCameUnderThePointer(*second);
+  EXPECT_TRUE(RunUntil([&] { return freed == 1; })) << "the window the page closed stayed";
+  testing::Screenshot(std::string("closed-by-its-page-") + GetParam().name);
+  EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
+  if (std::string(GetParam().name) == "ScriptFromAClick") {
+    EXPECT_EQ(testing::Evaluate(testing::ViewOf(first), "String(window.opened.closed)"), "true");
+  }
+  first.WebBrowser1().Navigate(Url("/link", 4));
+  EXPECT_TRUE(RunUntil([&] { return Shows(first, "第四页 - Tarvenna"); })) << first.Caption();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PageClosesItsWindow, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page that opened a window closes it: the window goes, as the user
+// would close it, and the opener goes on.
+TEST_F(Windows, AnOpenerClosesTheWindowItOpened) {
+  server.Page("/opener", Page("打开者", "<div onclick=\"window.opened = window.open('/link4')\" style='" +
+                                             std::string(kCover) + "'>打开</div>"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
+  first.WebBrowser1().Navigate(server.Url("/opener"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "打开者 - Tarvenna"); })) << first.Caption();
+  BrowserWindow* second = ClickOpensOneWindow(first);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "第四页 - Tarvenna"); })) << second->Caption();
+  int freed = 0;
+  testing::CountDestroyed(*second, &freed);
+
+  ASSERT_TRUE(testing::Evaluate(testing::ViewOf(first), "window.opened.close()"));
+  EXPECT_TRUE(RunUntil([&] { return freed == 1; })) << "the window its opener closed stayed";
+  EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
+  EXPECT_EQ(testing::Evaluate(testing::ViewOf(first), "String(window.opened.closed)"), "true");
+}
+
+// The first window, and a window the user opened a link in, stay when
+// their page closes them, though WebKit asks (their page is the only one
+// they have shown); the user closes them. They go on as before.
+TEST_F(Windows, TheFirstWindowStaysWhenItsPageClosesIt) {
+  CloseRequests asked;
+  server.Page("/home", kClosingPage);  // before the window's start-up loads it
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "关闭我 - Tarvenna") && testing::IsMaximized(first); }))
+      << first.Caption();
+  ASSERT_TRUE(RunUntil([&] { return ShowsItsPage(first); })) << ShowsItsPage(first).message();
+  testing::ClickAt(testing::OnScreen(first.WebBrowser1().Widget()));
+  ASSERT_TRUE(RunUntil([&] { return asked.count == 1; })) << "WebKit never asked to close the page";
+  EXPECT_TRUE(first.Visible());
+  EXPECT_EQ(BrowserWindows(), std::vector<BrowserWindow*>{&first});
+  first.WebBrowser1().Navigate(Url("/link", 4));
+  EXPECT_TRUE(RunUntil([&] { return Shows(first, "第四页 - Tarvenna"); })) << first.Caption();
+  EXPECT_TRUE(first.Visible());
+}
+
+TEST_F(Windows, AWindowTheUserOpenedALinkInStaysWhenItsPageClosesIt) {
+  CloseRequests asked;
+  server.Page("/plain", Page("链接", "<a href='/closing' style='" + std::string(kCover) + "'>链接</a>"));
+  server.Page("/closing", kClosingPage);
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "首页 - Tarvenna"); }));
+  first.WebBrowser1().Navigate(server.Url("/plain"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(first, "链接 - Tarvenna"); })) << first.Caption();
+  testing::ClickAt(testing::OnScreen(first.WebBrowser1().Widget()), 2);
+  ASSERT_TRUE(RunUntil([&] { return BrowserWindows().size() == 2; })) << "no window opened";
+  BrowserWindow* second = BrowserWindows().front() == &first ? BrowserWindows().back() : BrowserWindows().front();
+  ASSERT_TRUE(RunUntil([&] { return Shows(*second, "关闭我 - Tarvenna") && testing::IsMaximized(*second); }))
+      << second->Caption();
+  ASSERT_TRUE(RunUntil([&] { return ShowsItsPage(*second); })) << ShowsItsPage(*second).message();
+
+  ClickAWindowThatCameUnderThePointer(*second);
+  ASSERT_TRUE(RunUntil([&] { return asked.count == 1; })) << "WebKit never asked to close the page";
+  EXPECT_TRUE(second->Visible());
+  EXPECT_EQ(BrowserWindows().size(), 2u);
+  second->WebBrowser1().Navigate(Url("/link", 4));
+  EXPECT_TRUE(RunUntil([&] { return Shows(*second, "第四页 - Tarvenna"); })) << second->Caption();
+  EXPECT_TRUE(second->Visible());
+}
+
 // A click a page makes up, as from the middle button and with Ctrl held,
 // follows the link in place like any script's click and opens no window.
 TEST_F(Windows, AMadeUpMiddleClickOpensNoWindow) {
