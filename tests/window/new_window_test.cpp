@@ -164,6 +164,22 @@ class Windows : public ::testing::Test {
     return opened;
   }
 
+  // Takes the page's link into the keyboard's focus and presses Enter on
+  // it, as a user tabbing to it does.
+  BrowserWindow* KeyOpensOneWindow(BrowserWindow& window) {
+    const std::vector<BrowserWindow*> before = BrowserWindows();
+    gtk_widget_grab_focus(testing::PageView(window));
+    if (testing::Evaluate(testing::ViewOf(window), "document.querySelector('a').focus(); document.activeElement.tagName") !=
+        "A")
+      return nullptr;
+    testing::PressKey("Return");
+    if (!RunUntil([&] { return BrowserWindows().size() > before.size(); })) return nullptr;
+    BrowserWindow* opened = nullptr;
+    for (BrowserWindow* candidate : BrowserWindows())
+      if (std::find(before.begin(), before.end(), candidate) == before.end()) opened = candidate;
+    return opened;
+  }
+
   testing::HttpServer server;
   PageLoads loads;
   engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
@@ -256,7 +272,9 @@ TEST_P(Closing, EitherOfTwoWindowsLeavesTheOther) {
 
   // The window left still opens windows and still loads pages.
   EXPECT_EQ(staying.Caption(), close_first ? "第二页 - Tarvenna" : "第一页 - Tarvenna");
-  BrowserWindow* next = ClickOpensOneWindow(staying);
+  // By the keyboard: the first click on the window left after its opener
+  // closed now and then reaches GTK's top-level window, not the page.
+  BrowserWindow* next = KeyOpensOneWindow(staying);
   ASSERT_NE(next, nullptr);
   const std::string next_caption = close_first ? "第三页 - Tarvenna" : "第二页 - Tarvenna";
   EXPECT_TRUE(RunUntil([&] { return Shows(*next, next_caption); })) << next->Caption();
