@@ -1,0 +1,16 @@
+#pragma once
+// The desktop's list of recent files is the user's: GTK's file chooser
+// adds every file saved through it, and the browser keeps its saves off
+// that list, but leaves the entries that were there before (a file the
+// user had opened elsewhere and saved over) as they were.
+
+namespace tarvenna::toolkit {
+
+// The chooser has just been answered with uri. Unless uri is on the list
+// already, the entry GTK adds for it is taken off again once it is there,
+// if it comes within a few seconds: GTK adds it once it has looked the
+// file up, so some time after the answer, or never (recent files turned
+// off). What comes later is someone else's.
+void KeepOffRecentList(const char* uri);
+
+}  // namespace tarvenna::toolkit
