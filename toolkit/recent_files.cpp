@@ -12,11 +12,6 @@
 namespace tarvenna::toolkit {
 namespace {
 
-using namespace std::chrono_literals;
-
-// How long GTK may take to add its entry: it looks the file up first.
-constexpr auto kEntryComesWithin = 10s;
-
 // A save whose entry has not come yet.
 struct Awaited {
   std::string uri;
@@ -29,6 +24,13 @@ std::list<Awaited>& AllAwaited() {
   return awaited;
 }
 
+// GTK's own has_item() complains of a list it has not read yet.
+bool Listed(GtkRecentManager* recent, const std::string& uri) {
+  GtkRecentInfo* info = gtk_recent_manager_lookup_item(recent, uri.c_str(), nullptr);
+  if (info) gtk_recent_info_unref(info);
+  return info != nullptr;
+}
+
 void Forget(Awaited* awaited) {
   AllAwaited().remove_if([awaited](const Awaited& a) { return &a == awaited; });
 }
@@ -36,7 +38,7 @@ void Forget(Awaited* awaited) {
 void Changed(GtkRecentManager* recent, gpointer data) {
   base::FromC([&] {
     auto* awaited = static_cast<Awaited*>(data);
-    if (!gtk_recent_manager_has_item(recent, awaited->uri.c_str())) return;
+    if (!Listed(recent, awaited->uri)) return;
     // Gone already if it cannot be removed now: nothing is left to do.
     gtk_recent_manager_remove_item(recent, awaited->uri.c_str(), nullptr);
     Forget(awaited);
@@ -45,14 +47,14 @@ void Changed(GtkRecentManager* recent, gpointer data) {
 
 }  // namespace
 
-void KeepOffRecentList(const char* uri) {
+void KeepOffRecentList(const char* uri, std::chrono::milliseconds within) {
   GtkRecentManager* recent = gtk_recent_manager_get_default();
   // The user's own entry: GTK brings it up to date, and it stays.
-  if (gtk_recent_manager_has_item(recent, uri)) return;
+  if (Listed(recent, uri)) return;
   Awaited& awaited = AllAwaited().emplace_back();
   awaited.uri = uri;
   awaited.changed = base::SignalConnection(recent, "changed", G_CALLBACK(Changed), &awaited);
-  awaited.deadline.After(kEntryComesWithin, [&awaited] {
+  awaited.deadline.After(within, [&awaited] {
     Forget(&awaited);
     return false;
   });

@@ -4,13 +4,16 @@
 // that list, but leaves the entries that were there before (a file the
 // user had opened elsewhere and saved over) as they were.
 
+#include <chrono>
+
 namespace tarvenna::toolkit {
 
 // The chooser has just been answered with uri. Unless uri is on the list
 // already, the entry GTK adds for it is taken off again once it is there,
 // if it comes within a few seconds: GTK adds it once it has looked the
-// file up, so some time after the answer, or never (recent files turned
-// off). What comes later is someone else's.
-void KeepOffRecentList(const char* uri);
+// file up, so some time after the answer, if at all. What comes later is
+// someone else's. Tests shorten the wait.
+inline constexpr std::chrono::milliseconds kEntryComesWithin = std::chrono::seconds(10);
+void KeepOffRecentList(const char* uri, std::chrono::milliseconds within = kEntryComesWithin);
 
 }  // namespace tarvenna::toolkit
