@@ -8,11 +8,12 @@
 
 namespace tarvenna::toolkit {
 
-// The chooser has just been answered with uri. Unless uri is on the list
-// already, the entry GTK adds for it is taken off again once it is there,
-// if it comes within a few seconds: GTK adds it once it has looked the
-// file up, so some time after the answer, if at all. What comes later is
-// someone else's. Tests shorten the wait.
+// The chooser has just been answered with uri. The entry GTK adds for it
+// is taken off again once it is there, if it comes within a few seconds
+// (GTK adds it once it has looked the file up, so some time after the
+// answer, if at all) and if it is the browser's alone: an entry that names
+// another program too was the user's before GTK brought it up to date,
+// and stays. What comes later is someone else's. Tests shorten the wait.
 inline constexpr std::chrono::milliseconds kEntryComesWithin = std::chrono::seconds(10);
 void KeepOffRecentList(const char* uri, std::chrono::milliseconds within = kEntryComesWithin);
 
