@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "base/g_unique.h"
 
@@ -56,8 +57,13 @@ std::string ExtensionOf(const std::string& mime_type) {
   const base::GUnique<char> type(g_content_type_from_mime_type(mime_type.c_str()));
   if (!type) return "";
   // The user's own database first, then the system's, as GIO reads them.
-  for (const char* const* directory = g_content_type_get_mime_dirs(); directory && *directory; ++directory) {
-    std::string extension = FirstExtensionIn(*directory, type.get());
+  // (Not from g_content_type_get_mime_dirs(): asked first once GIO has
+  // read the database, it has GIO read it again and lose what it had.)
+  std::vector<std::string> directories{std::string(g_get_user_data_dir()) + "/mime"};
+  for (const char* const* system = g_get_system_data_dirs(); system && *system; ++system)
+    directories.push_back(std::string(*system) + "/mime");
+  for (const std::string& directory : directories) {
+    std::string extension = FirstExtensionIn(directory, type.get());
     if (extension.empty()) continue;
     // What GIO makes of a file of that name is the type again.
     const base::GUnique<char> guessed(
