@@ -50,9 +50,11 @@ struct RunningDownloads::Trampolines {
     base::FromC([&] { NoticeDownload(download, DownloadStage::kRunning); });
   }
   static void Failed(WebKitDownload*, GError* error, gpointer data) {
-    auto* running = static_cast<Running*>(data);
-    running->failed = true;
-    running->cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+    base::FromC([&] {
+      auto* running = static_cast<Running*>(data);
+      running->failed = true;
+      running->cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+    });
   }
   // After a failure too.
   static void Finished(WebKitDownload*, gpointer data) {
