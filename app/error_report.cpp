@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "base/failure.h"
+#include "base/helper_processes.h"
 
 namespace tarvenna::app {
 namespace {
@@ -29,7 +30,9 @@ constexpr const char* kHeading = "Tarvenna 出现错误，必须关闭。";
     gtk_widget_destroy(dialog);
   }
   // Leave at once: the failure may have left the windows half-built, and
-  // nothing is saved anyway.
+  // nothing is saved anyway; what the run has left on disk goes with it
+  // (the unfinished files of downloads too).
+  base::RemoveLeftovers();
   _exit(1);
 }
 

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include <gio/gio.h>
 #include <glib-unix.h>
@@ -15,6 +17,8 @@
 #include "app/error_report.h"
 #include "base/failure.h"
 #include "base/helper_processes.h"
+#include "engine/page/messages.h"
+#include "engine/page/running_downloads.h"
 #include "engine/webkit_engine.h"
 #include "window/browser_window.h"
 
@@ -51,11 +55,20 @@ struct Started {
   std::optional<tarvenna::engine::WebKitEngine>* engine;
 };
 
+// A download that a closing window or the program's end cuts short leaves
+// nothing on disk, and nothing on screen may be left to say so: the
+// terminal names it, where one is there to read it.
+void SayCutShort(const std::string& name) {
+  std::fprintf(stderr, "tarvenna: %s%s\n", tarvenna::engine::messages::kDownloadCutShort, name.c_str());
+}
+
 void Activate(GApplication*, gpointer data) {
   auto* started = static_cast<Started*>(data);
   tarvenna::base::FromC([&] {
     tarvenna::app::ReportDisplayLoss();
     started->engine->emplace();
+    // For as long as the engine is there.
+    static_cast<void>((**started->engine).Downloads().CutShort.Connect(SayCutShort));
     tarvenna::window::BrowserWindow::Create(**started->engine).Show();
   });
 }
@@ -110,6 +123,8 @@ int main() {
 
   // Let closed windows finish going, so each frees its page and controls.
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  // Downloads still running go with it: their files too, below, whether
+  // or not WebKit has removed them by then.
   engine.reset();
   g_object_unref(application);
   base::AwaitHelpers(std::chrono::seconds(1));

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -44,6 +45,11 @@ bool HoldsNoEntry(const fs::path& list) {
       g_bookmark_file_load_from_file(entries, list.c_str(), nullptr) && g_bookmark_file_get_size(entries) == 0;
   g_bookmark_file_free(entries);
   return empty;
+}
+
+std::set<std::string>& Unfinished() {
+  static std::set<std::string> files;
+  return files;
 }
 
 // WebKit's sandbox tells the desktop's portals about each web process in
@@ -157,8 +163,16 @@ void AwaitHelpers(std::chrono::milliseconds deadline) {
   }
 }
 
+void RemoveAtEnd(const std::string& path) { Unfinished().insert(path); }
+
+void KeepAtEnd(const std::string& path) { Unfinished().erase(path); }
+
 void RemoveLeftovers() {
   std::error_code error;
+  // Files only: what has come in a file's place since is not the run's.
+  for (const std::string& path : Unfinished())
+    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
+  Unfinished().clear();
   fs::remove_all(RunDirectory(), error);
   const fs::path records = fs::path(g_get_user_runtime_dir()) / ".flatpak";
   const std::string ours = SandboxRecordPrefix();

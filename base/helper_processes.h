@@ -1,7 +1,8 @@
 #pragma once
 // What WebKit's sandbox, GStreamer and GTK's file chooser leave behind in a
-// run of the browser, and their removal when it ends: the browser writes
-// nothing that outlives it.
+// run of the browser, and the unfinished files of its downloads, and their
+// removal when it ends: the browser writes nothing that outlives it but
+// the files the user saved whole.
 
 #include <chrono>
 #include <string>
@@ -24,7 +25,15 @@ void NoteSharedDirectories();
 // end first are asked to end.
 void AwaitHelpers(std::chrono::milliseconds deadline);
 
-// Removes what belongs to this run by its name (its run directory, the
+// A file this run is writing that is not to outlive it unless it is
+// finished (a download's, under its chosen name, and the partial one
+// beside it), until it is kept: RemoveLeftovers removes it.
+void RemoveAtEnd(const std::string& path);
+// The file is finished, or gone already: it stays, or there is nothing to
+// remove.
+void KeepAtEnd(const std::string& path);
+
+// Removes the unfinished files, what belongs to this run by its name (its run directory, the
 // sandbox's record of each web process) and the shared directories it
 // made, where they are empty again or hold only sockets of programs that
 // have ended (and the recent list, if GTK made it empty). Safe to call more

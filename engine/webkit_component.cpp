@@ -21,6 +21,7 @@
 #include "engine/page/page_keys.h"
 #include "engine/page/permissions.h"
 #include "engine/page/print_requests.h"
+#include "engine/page/running_downloads.h"
 #include "engine/page/save_questions.h"
 #include "engine/page/script_dialogs.h"
 #include "engine/page/tab_out.h"
@@ -212,6 +213,9 @@ WebKitComponent::~WebKitComponent() {
   title_wait_.reset();
   watch_.reset();
   Unhost(view_);
+  // What the page is downloading goes with its window: nothing would show
+  // it any more, nor let the user stop it.
+  engine_.Downloads().CancelFrom(view_);
   // The view's handlers that hear the component, by either of its faces.
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(view_, static_cast<page::PageHost*>(this));

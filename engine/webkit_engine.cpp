@@ -6,6 +6,7 @@
 
 #include "engine/closing_pages.h"
 #include "engine/page/downloads.h"
+#include "engine/page/running_downloads.h"
 #include "engine/graphics_hardware.h"
 #include "engine/home_page.h"
 #include "engine/memory_limit.h"
@@ -85,7 +86,8 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
       hardware_acceleration_(settings_.hardware_acceleration ? *settings_.hardware_acceleration
                                                              : HasGraphicsHardware()),
       view_settings_(NewViewSettings(hardware_acceleration_)),
-      closing_(std::make_unique<ClosingPages>()) {
+      closing_(std::make_unique<ClosingPages>()),
+      downloads_(std::make_unique<page::RunningDownloads>(context_)) {
   if (!settings_.clock) settings_.clock = g_get_monotonic_time;
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   RegisterHomeScheme(context_);
@@ -93,6 +95,7 @@ WebKitEngine::WebKitEngine(EngineSettings settings)
 }
 
 WebKitEngine::~WebKitEngine() {
+  downloads_.reset();
   closing_.reset();
   g_object_unref(view_settings_);
   g_object_unref(context_);

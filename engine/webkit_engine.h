@@ -16,6 +16,9 @@ typedef struct _WebKitSettings WebKitSettings;
 namespace tarvenna::engine {
 
 class ClosingPages;
+namespace page {
+class RunningDownloads;
+}
 
 struct EngineSettings {
   // The component's home page. The program keeps the bundled start page;
@@ -55,6 +58,8 @@ class WebKitEngine final : public ComponentFactory {
   const std::function<std::int64_t()>& Clock() const { return settings_.clock; }
   // Where the pages of closed windows go.
   ClosingPages& Closing() { return *closing_; }
+  // Every download, from its start to its end.
+  page::RunningDownloads& Downloads() { return *downloads_; }
 
  private:
   EngineSettings settings_;
@@ -62,6 +67,7 @@ class WebKitEngine final : public ComponentFactory {
   bool hardware_acceleration_;
   WebKitSettings* view_settings_;
   std::unique_ptr<ClosingPages> closing_;
+  std::unique_ptr<page::RunningDownloads> downloads_;
 };
 
 }  // namespace tarvenna::engine

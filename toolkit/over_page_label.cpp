@@ -11,7 +11,7 @@ namespace {
 
 // The status line's colours and border, as the desktop's theme has them.
 constexpr const char* kSheet = R"css(
-label.tarvenna-over-page {
+.tarvenna-over-page {
   background-color: @theme_bg_color; color: @theme_fg_color;
   border: 1px solid @borders; padding: 1px 5px;
 }
@@ -24,6 +24,11 @@ const StyleSheet& Sheet() {
 
 }  // namespace
 
+void FrameAsOverPage(GtkWidget* widget) {
+  Sheet().ApplyTo(widget);
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tarvenna-over-page");
+}
+
 GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name) {
   GtkWidget* label = gtk_label_new(nullptr);
   gtk_widget_set_name(label, name);
@@ -31,9 +36,7 @@ GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name) {
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   MarkSimplifiedChinese(GTK_LABEL(label));
-  Sheet().ApplyTo(label);
-  GtkStyleContext* style = gtk_widget_get_style_context(label);
-  gtk_style_context_add_class(style, "tarvenna-over-page");
+  FrameAsOverPage(label);
   gtk_widget_set_no_show_all(label, TRUE);
   // The label lies in a window of its own that GtkOverlay makes for it. On
   // X the page may have an X window of its own (see page_paint.cpp), which

@@ -6,6 +6,7 @@
 
 typedef struct _GtkLabel GtkLabel;
 typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWidget GtkWidget;
 
 namespace tarvenna::toolkit {
 
@@ -14,5 +15,8 @@ namespace tarvenna::toolkit {
 // window's show_all() leaves it hidden; gtk_widget_show() shows it. Long
 // texts are shortened in the middle to the width it is given.
 GtkLabel* AddLabelOverPage(GtkOverlay* page, const char* name);
+
+// Frames widget as these labels are framed.
+void FrameAsOverPage(GtkWidget* widget);
 
 }  // namespace tarvenna::toolkit

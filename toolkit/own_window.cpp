@@ -23,7 +23,40 @@ void Mapped(GtkWidget* widget, gpointer) {
   cairo_region_destroy(nothing);
 }
 
+void AddShownButtons(GtkWidget* widget, gpointer region) {
+  if (!gtk_widget_get_visible(widget)) return;
+  if (GTK_IS_BUTTON(widget)) {
+    // A widget without a window of its own (as these are) is placed in
+    // the window of the container's.
+    GtkAllocation place;
+    gtk_widget_get_allocation(widget, &place);
+    const cairo_rectangle_int_t rectangle{place.x, place.y, place.width, place.height};
+    cairo_region_union_rectangle(static_cast<cairo_region_t*>(region), &rectangle);
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), AddShownButtons, region);
+  }
+}
+
+// Whenever the buttons may have moved, come or gone: the container is
+// laid out again then.
+void ButtonsOnly(GtkWidget* widget) {
+  // Only on its own window, never on the window of the widget it lies over.
+  GdkWindow* window = gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
+  if (!window) return;
+  cairo_region_t* buttons = cairo_region_create();
+  gtk_container_forall(GTK_CONTAINER(widget), AddShownButtons, buttons);
+  gdk_window_input_shape_combine_region(window, buttons, 0, 0);
+  cairo_region_destroy(buttons);
+}
+
 }  // namespace
+
+void PassInputThroughButButtons(GtkWidget* widget) {
+  g_signal_connect_after(widget, "map", G_CALLBACK(+[](GtkWidget* w, gpointer) { ButtonsOnly(w); }), nullptr);
+  g_signal_connect_after(widget, "size-allocate",
+                         G_CALLBACK(+[](GtkWidget* w, GdkRectangle*, gpointer) { ButtonsOnly(w); }), nullptr);
+  ButtonsOnly(widget);
+}
 
 void PassInputThrough(GtkWidget* widget) {
   g_signal_connect(widget, "map", G_CALLBACK(Mapped), nullptr);

@@ -20,6 +20,9 @@ void KeepOwnXWindow(GtkWidget* widget);
 // The pointer and its clicks go through widget's window to whatever lies
 // beneath, as if it were not there.
 void PassInputThrough(GtkWidget* widget);
+// The same, but for the buttons inside widget (a container), which the
+// pointer reaches and clicks as always.
+void PassInputThroughButButtons(GtkWidget* widget);
 
 class OwnWindow : public Control {
  protected:

@@ -8,51 +8,59 @@
 
 #include "base/attached.h"
 #include "base/failure.h"
+#include "base/g_connection.h"
+#include "base/g_ref.h"
 #include "engine/page/messages.h"
-#include "toolkit/over_page_label.h"
-#include "text/shown_text.h"
 #include "engine/page/page_host.h"
+#include "engine/page/running_downloads.h"
+#include "text/data_size.h"
+#include "toolkit/over_page_notices.h"
 
 namespace tarvenna::engine::page {
 namespace {
 
-constexpr guint kShownSeconds = 5;
-constexpr int kFromEdge = 8;  // pixels between the notice and the visible page's top
+using namespace std::chrono_literals;
 
-// A page's notice, while the page is there: kept on its label.
-struct Notice {
-  explicit Notice(GtkWidget* label) : label(label) {}
-  ~Notice() {
-    if (timeout) g_source_remove(timeout);
+constexpr auto kShownAfterTheEnd = 5s;
+constexpr int kFromEdge = 8;  // pixels between the notices and the visible page's top
+
+// A weak hold on a widget: on a view for the column of its page's
+// notices, on a download for its line.
+class WeakWidget {
+ public:
+  explicit WeakWidget(gpointer widget) { g_weak_ref_init(&widget_, widget); }
+  ~WeakWidget() { g_weak_ref_clear(&widget_); }
+  WeakWidget(const WeakWidget&) = delete;
+  WeakWidget& operator=(const WeakWidget&) = delete;
+  // A reference to it, or null once it has gone.
+  base::GRef<GtkWidget> Get() {
+    return base::GRef<GtkWidget>::Adopt(static_cast<GtkWidget*>(g_weak_ref_get(&widget_)));
   }
-  GtkWidget* label;
-  guint timeout = 0;
-};
-
-// A weak hold on a page's notice label: kept on the page's view, so its
-// downloads find it, and on each download, as where it tells how it ended.
-struct NoticeLabel {
-  explicit NoticeLabel(gpointer label) { g_weak_ref_init(&label_, label); }
-  ~NoticeLabel() { g_weak_ref_clear(&label_); }
-  // A reference to the label, or null once it has gone.
-  GtkWidget* Get() { return static_cast<GtkWidget*>(g_weak_ref_get(&label_)); }
+  void Set(gpointer widget) { g_weak_ref_set(&widget_, widget); }
 
  private:
-  GWeakRef label_;
+  GWeakRef widget_;
 };
 
-// How a download ended.
-struct End {
-  explicit End(gpointer label) : notice(label) {}
-  NoticeLabel notice;  // of the page that started it
-  bool quiet = false;  // cancelled
-  bool failed = false;
+struct Column : WeakWidget {
+  using WeakWidget::WeakWidget;
+};
+
+// A download's line, kept on the line itself while the page holds it.
+struct Line {
+  explicit Line(const toolkit::NoticeLine& widgets) : widgets(widgets) {}
+  toolkit::NoticeLine widgets;
+  base::MainLoopCallback going;  // after the end
+};
+
+struct LineOf : WeakWidget {
+  using WeakWidget::WeakWidget;
 };
 
 // At the top of what the user sees of the page, in the middle, out of
 // the way of the address of a link shown at the bottom.
-gboolean Place(GtkOverlay* page, GtkWidget* child, GdkRectangle* place, gpointer label) {
-  if (child != label) return FALSE;
+gboolean Place(GtkOverlay* page, GtkWidget* child, GdkRectangle* place, gpointer column) {
+  if (child != column) return FALSE;
   PageHost* host = PageHost::Of(page);
   if (!host) return FALSE;
   const toolkit::Rect part = host->Visible().seen;
@@ -65,77 +73,73 @@ gboolean Place(GtkOverlay* page, GtkWidget* child, GdkRectangle* place, gpointer
   return TRUE;
 }
 
-void Show(GtkWidget* label, const std::string& text) {
-  Notice* notice = base::Attached<Notice>::Find(label);
-  if (notice->timeout) g_source_remove(notice->timeout);
-  gtk_label_set_text(GTK_LABEL(label), text.c_str());
-  gtk_widget_show(label);
-  notice->timeout = g_timeout_add_seconds(kShownSeconds, [](gpointer data) -> gboolean {
-    auto* notice = static_cast<Notice*>(data);
-    notice->timeout = 0;
-    gtk_widget_hide(notice->label);
-    return G_SOURCE_REMOVE;
-  }, notice);
+void Cancel(GtkButton*, gpointer download) {
+  base::FromC([&] { webkit_download_cancel(WEBKIT_DOWNLOAD(download)); });
 }
 
-// The file's name as the user chose it, or as the server suggested it
-// when the download failed before there was a choice.
-std::string NameOf(WebKitDownload* download) {
-  std::string name;
-  if (const char* destination = webkit_download_get_destination(download)) {
-    if (char* path = g_filename_from_uri(destination, nullptr, nullptr)) {
-      char* shown = g_filename_display_basename(path);
-      name = shown;
-      g_free(shown);
-      g_free(path);
-    }
-  }
-  if (name.empty())
-    if (WebKitURIResponse* response = webkit_download_get_response(download))
-      if (const char* suggested = webkit_uri_response_get_suggested_filename(response)) name = suggested;
-  return text::ShownSafely(name);
+// The download's line, made when it first has something to say.
+Line* LineFor(WebKitDownload* download) {
+  if (LineOf* held = base::Attached<LineOf>::Find(download))
+    if (base::GRef<GtkWidget> line = held->Get()) return base::Attached<Line>::Find(line.get());
+  Column* column = base::Attached<Column>::Find(webkit_download_get_web_view(download));
+  base::GRef<GtkWidget> notices = column ? column->Get() : nullptr;
+  // A download of no page shown, or of one gone.
+  if (!notices || gtk_widget_in_destruction(notices.get())) return nullptr;
+  const toolkit::NoticeLine widgets =
+      toolkit::AddNoticeLine(GTK_BOX(notices.get()), "tarvenna-download-notice", messages::kStopDownload);
+  // Its handler goes with the download.
+  g_signal_connect_object(widgets.button, "clicked", G_CALLBACK(Cancel), download, G_CONNECT_DEFAULT);
+  base::Attached<LineOf>::To(download, widgets.line).Set(widgets.line);
+  return &base::Attached<Line>::To(widgets.line, widgets);
 }
 
-void Failed(WebKitDownload*, GError* error, gpointer data) {
-  auto* end = static_cast<End*>(data);
-  end->failed = true;
-  end->quiet = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+void SetText(GtkLabel* label, const std::string& text) {
+  // Said anew for each piece of data that comes, it is only laid out anew
+  // when it reads otherwise.
+  if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
 }
 
-// WebKit says a download has finished after it has said it failed, too.
-void Finished(WebKitDownload* download, gpointer data) {
-  base::FromC([&] {
-    auto* end = static_cast<End*>(data);
-    if (end->quiet) return;
-    GtkWidget* label = end->notice.Get();
-    if (!label) return;  // its window has closed
-    if (!gtk_widget_in_destruction(label))
-      Show(label, std::string(end->failed ? messages::kDownloadFailed : messages::kDownloaded) + NameOf(download));
-    g_object_unref(label);
+void ShowRunning(Line& line, WebKitDownload* download) {
+  std::string arrived = text::ShownSize(webkit_download_get_received_data_length(download));
+  if (const std::uint64_t total = DeclaredLength(download))
+    arrived += messages::kOfTotal + text::ShownSize(total);
+  SetText(line.widgets.text, messages::kDownloading + NameOf(download));
+  SetText(line.widgets.detail, arrived);
+  gtk_widget_show(GTK_WIDGET(line.widgets.detail));
+  gtk_widget_show(GTK_WIDGET(line.widgets.button));
+}
+
+void ShowEnd(Line& line, WebKitDownload* download, bool saved) {
+  SetText(line.widgets.text, (saved ? messages::kDownloaded : messages::kDownloadFailed) + NameOf(download));
+  gtk_widget_hide(GTK_WIDGET(line.widgets.detail));
+  gtk_widget_hide(GTK_WIDGET(line.widgets.button));
+  GtkWidget* widget = line.widgets.line;
+  line.going.After(kShownAfterTheEnd, [widget] {
+    gtk_widget_destroy(widget);
+    return false;
   });
 }
 
 }  // namespace
 
 void ShowDownloadNotices(PageHost& host) {
-  WebKitWebView* view = host.View();
   GtkOverlay* page = host.Overlay();
-  GtkWidget* label = GTK_WIDGET(toolkit::AddLabelOverPage(page, "tarvenna-download-notice"));
-  base::Attached<Notice>::To(label, label);
-  g_signal_connect_object(page, "get-child-position", G_CALLBACK(Place), label, G_CONNECT_DEFAULT);
-  // The view finds its page's notice here.
-  base::Attached<NoticeLabel>::To(view, label);
+  GtkWidget* notices = GTK_WIDGET(toolkit::AddNoticesOverPage(page, "tarvenna-download-notices"));
+  g_signal_connect_object(page, "get-child-position", G_CALLBACK(Place), notices, G_CONNECT_DEFAULT);
+  // The view's downloads find their page's notices here.
+  base::Attached<Column>::To(host.View(), notices).Set(notices);
 }
 
-void NoticeDownloadEnd(WebKitDownload* download) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  NoticeLabel* notice = base::Attached<NoticeLabel>::Find(view);
-  GtkWidget* label = notice ? notice->Get() : nullptr;
-  if (!label) return;  // a download of no page shown, or of one gone
-  End* end = &base::Attached<End>::To(download, label);
-  g_object_unref(label);
-  g_signal_connect(download, "failed", G_CALLBACK(Failed), end);
-  g_signal_connect(download, "finished", G_CALLBACK(Finished), end);
+void NoticeDownload(WebKitDownload* download, DownloadStage stage) {
+  if (stage == DownloadStage::kCancelled) {
+    if (LineOf* held = base::Attached<LineOf>::Find(download))
+      if (base::GRef<GtkWidget> line = held->Get()) gtk_widget_destroy(line.get());
+    return;
+  }
+  Line* line = LineFor(download);
+  if (!line) return;
+  if (stage == DownloadStage::kRunning) ShowRunning(*line, download);
+  else ShowEnd(*line, download, stage == DownloadStage::kSaved);
 }
 
 }  // namespace tarvenna::engine::page

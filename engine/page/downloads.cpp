@@ -5,11 +5,12 @@
 
 #include "base/attached.h"
 #include "base/failure.h"
-#include "engine/page/download_notices.h"
 #include "engine/page/messages.h"
 #include "engine/page/page_host.h"
 #include "engine/page/save_questions.h"
+#include "text/file_names.h"
 #include "toolkit/gtk_internals.h"
+#include "toolkit/recent_files.h"
 
 namespace tarvenna::engine::page {
 namespace {
@@ -25,31 +26,12 @@ struct ShownDialog {
   GWeakRef dialog_;
 };
 
-// The chooser puts the saved file on the desktop's recent list once it has
-// looked the file up, so some time after the answer: it comes off again as
-// soon as it is there.
-void TakeOffRecentList(GtkRecentManager* recent, gpointer uri) {
-  if (!gtk_recent_manager_has_item(recent, static_cast<const char*>(uri))) return;
-  // Gone already if it cannot be removed now: nothing is left to do.
-  gtk_recent_manager_remove_item(recent, static_cast<const char*>(uri), nullptr);
-  // Frees uri.
-  g_signal_handlers_disconnect_matched(recent, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, uri);
-}
-
-void KeepOffRecentList(const char* uri) {
-  GtkRecentManager* recent = gtk_recent_manager_get_default();
-  gpointer kept = g_strdup(uri);
-  g_signal_connect_data(recent, "changed", G_CALLBACK(TakeOffRecentList), kept,
-                        [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_DEFAULT);
-  TakeOffRecentList(recent, kept);
-}
-
 void Answered(GtkNativeDialog* chooser, gint response, gpointer data) {
   auto* download = static_cast<WebKitDownload*>(data);
   base::FromC([&] {
     char* uri = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser)) : nullptr;
     if (uri) {
-      KeepOffRecentList(uri);
+      toolkit::KeepOffRecentList(uri);
       webkit_download_set_destination(download, uri);
       g_free(uri);
     } else {
@@ -89,7 +71,14 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
     // the user at home.
     if (!gtk_file_chooser_set_current_folder(files, StartFolder()))
       gtk_file_chooser_set_current_folder(files, g_get_home_dir());
-    if (suggested_name && *suggested_name) gtk_file_chooser_set_current_name(files, suggested_name);
+    // A name the user can save under at once, also where the server gave
+    // none (WebKit then suggests nothing, and the chooser would offer an
+    // empty field and no Save).
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    gtk_file_chooser_set_current_name(
+        files, text::NameToSaveAs(suggested_name ? suggested_name : "", type ? type : "", messages::kUnnamedDownload)
+                   .c_str());
     webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has asked already
     g_signal_connect(chooser, "response", G_CALLBACK(Answered), g_object_ref(download));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
@@ -102,7 +91,6 @@ gboolean DecideDestination(WebKitDownload* download, gchar* suggested_name, gpoi
 
 void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestination), nullptr);
-  NoticeDownloadEnd(download);
 }
 
 gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {

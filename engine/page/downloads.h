@@ -9,7 +9,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace tarvenna::engine::page {
 
-// Every download of the context asks the user for its destination.
+// Every download of the context asks the user for its destination,
+// offering the name the server suggests, or "下载" with the extension of
+// the file's type where the server gave no name a file can have.
 void AskWhereToSave(WebKitWebContext* context);
 
 // A response of a kind the view cannot show becomes a download (which

@@ -12,9 +12,21 @@ inline constexpr const char* kSave = "保存(_S)";
 inline constexpr const char* kCancel = "取消(_C)";
 inline constexpr const char* kOk = "确定(_O)";
 
-// How a download ended, before the file's name.
+// A file offered for saving whose server gave it no name a file can
+// have: "下载.zip".
+inline constexpr const char* kUnnamedDownload = "下载";
+
+// How a download goes: while it runs, before its name, then what has
+// arrived "1.2 MB / 10 MB" and the button that stops it; how it ended,
+// before its name.
+inline constexpr const char* kDownloading = "正在下载：";
+inline constexpr const char* kOfTotal = " / ";
+inline constexpr const char* kStopDownload = "取消";
 inline constexpr const char* kDownloaded = "已下载：";
 inline constexpr const char* kDownloadFailed = "下载失败：";
+// On the terminal, before the name of each download that its window's
+// closing (or the program's end) cut short.
+inline constexpr const char* kDownloadCutShort = "下载未完成，已取消：";
 
 // A page's own dialogs: "127.0.0.1:8080 显示", or for a page without a host
 // "此网页显示".

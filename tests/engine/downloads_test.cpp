@@ -16,6 +16,7 @@
 #include "tests/support/file_chooser.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/downloads.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/widgets.h"
@@ -28,17 +29,6 @@ namespace fs = std::filesystem;
 using testing::RunUntil;
 
 constexpr char kPayload[] = "PK\x03\x04 not really a zip, but not a page either";
-constexpr const char* kNotice = "tarvenna-download-notice";
-
-// The notice over the window's page, while it is on screen.
-GtkWidget* NoticeOver(window::BrowserWindow& window) {
-  GtkWidget* notice = testing::OverPage(window, kNotice);
-  GdkWindow* own = notice && gtk_widget_get_mapped(notice) ? gtk_widget_get_window(notice) : nullptr;
-  return own && gdk_window_is_visible(own) ? notice : nullptr;
-}
-
-std::string TextOf(GtkWidget* notice) { return notice ? gtk_label_get_text(GTK_LABEL(notice)) : ""; }
-
 // The notice lies at the top of the page, within what the user sees and
 // clear of the window's own controls.
 void ExpectOverThePage(window::BrowserWindow& window, GtkWidget* notice) {
@@ -54,14 +44,13 @@ void ExpectOverThePage(window::BrowserWindow& window, GtkWidget* notice) {
   EXPECT_LT(y, page.y + 40) << "not at the top of the page";
 }
 
-// Every regular file under dir.
-std::vector<fs::path> FilesUnder(const fs::path& dir) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, error);
-       it != fs::recursive_directory_iterator(); it.increment(error))
-    if (it->is_regular_file()) files.push_back(it->path());
-  return files;
+using testing::FilesUnder;
+using testing::NoticeText;
+
+// The line of the only notice on screen.
+GtkWidget* NoticeLine(window::BrowserWindow& window) {
+  const auto notices = testing::DownloadNotices(window);
+  return notices.size() == 1 ? notices[0].line : nullptr;
 }
 
 struct Case {
@@ -118,18 +107,16 @@ TEST_P(Downloads, SavedOnlyWhereTheUserChose) {
       return got.str() == std::string(kPayload, sizeof kPayload - 1);
     })) << "the download did not land where the user chose";
     // Said over the page, and gone again without the user doing anything.
-    EXPECT_TRUE(RunUntil([&] {
-      return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloaded) + "saved.zip";
-    }))
-        << "no notice of the download: \"" << TextOf(testing::OverPage(window, kNotice)) << "\"";
-    if (GtkWidget* notice = NoticeOver(window)) ExpectOverThePage(window, notice);
+    EXPECT_TRUE(RunUntil([&] { return NoticeText(window) == std::string(engine::messages::kDownloaded) + "saved.zip"; }))
+        << "no notice of the download: \"" << NoticeText(window) << "\"";
+    if (GtkWidget* notice = NoticeLine(window)) ExpectOverThePage(window, notice);
     testing::Screenshot(std::string("download-") + c.name);
-    EXPECT_TRUE(RunUntil([&] { return NoticeOver(window) == nullptr; })) << "the notice stayed";
+    EXPECT_TRUE(RunUntil([&] { return NoticeText(window).empty(); })) << "the notice stayed";
   } else {
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
     // A cancelled download says nothing: the user knows.
-    EXPECT_FALSE(RunUntil([&] { return NoticeOver(window) != nullptr; }, std::chrono::milliseconds(500)))
-        << "a cancelled download was noticed: " << TextOf(NoticeOver(window));
+    EXPECT_FALSE(RunUntil([&] { return !NoticeText(window).empty(); }, std::chrono::milliseconds(500)))
+        << "a cancelled download was noticed: " << NoticeText(window);
   }
   EXPECT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
   std::vector<fs::path> expected;
@@ -369,21 +356,23 @@ TEST(DownloadNotices, AFailedDownloadSaysSo) {
   ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
   Accept(dir, "大文件\u202Egpj.zip");
   ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() == nullptr; }));
-  EXPECT_EQ(NoticeOver(window), nullptr) << "noticed before it ended: " << TextOf(NoticeOver(window));
+  EXPECT_TRUE(RunUntil([&] {
+    return NoticeText(window) == std::string(engine::messages::kDownloading) + "大文件\uFFFDgpj.zip 4.0 KB / 100 KB";
+  })) << "not told while it runs: \"" << NoticeText(window) << "\"";
   broken.End();
   EXPECT_TRUE(RunUntil([&] {
-    return TextOf(NoticeOver(window)) == std::string(engine::messages::kDownloadFailed) + "大文件\uFFFDgpj.zip";
-  })) << "no notice of the failure: \"" << TextOf(testing::OverPage(window, kNotice)) << "\"";
-  if (GtkWidget* notice = NoticeOver(window)) ExpectOverThePage(window, notice);
+    return NoticeText(window) == std::string(engine::messages::kDownloadFailed) + "大文件\uFFFDgpj.zip";
+  })) << "no notice of the failure: \"" << NoticeText(window) << "\"";
+  if (GtkWidget* notice = NoticeLine(window)) ExpectOverThePage(window, notice);
   testing::Screenshot("download-failed");
   EXPECT_EQ(window.StatusBar1().Text(), status) << "the status line was written";
-  EXPECT_TRUE(RunUntil([&] { return NoticeOver(window) == nullptr; })) << "the notice stayed";
+  EXPECT_TRUE(RunUntil([&] { return NoticeText(window).empty(); })) << "the notice stayed";
   EXPECT_TRUE(testing::CloseAll());
   fs::remove_all(dir);
 }
 
-// A download that ends after its window has closed tells no one, and
-// brings nothing down.
+// A download whose window has closed (which stops it) ends after the
+// window has gone: it tells no one, and brings nothing down.
 TEST(DownloadNotices, AWindowClosedMeanwhileHearsNothing) {
   testing::HttpServer server;
   server.TitledPage("/home", "Home");
@@ -413,6 +402,171 @@ TEST(DownloadNotices, AWindowClosedMeanwhileHearsNothing) {
   testing::RunFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(testing::BrowserWindows().empty());
   fs::remove_all(dir);
+}
+
+// What the chooser offers as the file's name, where the server gave none
+// a file can have: "下载" with the extension of the file's type, which the
+// user can save under at once.
+struct Unnamed {
+  const char* name;
+  const char* disposition;  // null for none
+  const char* path;
+  const char* type;
+  const char* offered;
+};
+
+void PrintTo(const Unnamed& u, std::ostream* out) { *out << u.name; }
+
+class UnnamedDownload : public ::testing::TestWithParam<Unnamed> {};
+
+TEST_P(UnnamedDownload, IsOfferedAsDownloadWithItsTypesExtension) {
+  const Unnamed& u = GetParam();
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  server.Handle(u.path, [&](SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    if (u.disposition)
+      soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Disposition",
+                                  u.disposition);
+    soup_server_message_set_response(message, u.type, SOUP_MEMORY_COPY, kPayload, sizeof kPayload - 1);
+  });
+  testing::TempFolder folder("unnamed");
+  engine::WebKitEngine engine({server.Url("/home")});
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Home - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url(u.path));
+  ASSERT_TRUE(RunUntil([] { return testing::OpenChooser() != nullptr; })) << "no file chooser was shown";
+  GtkWidget* chooser = testing::OpenChooser();
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
+  char* offered = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+  EXPECT_EQ(std::string(offered ? offered : ""), u.offered);
+  g_free(offered);
+  GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(gtk_widget_is_sensitive(save)) << "Save is greyed out";
+  testing::Screenshot(std::string("unnamed-") + u.name);
+  // Saved as offered.
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.Path().c_str());
+  ASSERT_TRUE(RunUntil([&] { return testing::HasReadItsFolder(chooser); }));
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  EXPECT_TRUE(RunUntil([&] { return FilesUnder(folder.Path()) == std::vector<fs::path>{folder.Path() / u.offered}; }))
+      << "not saved as " << u.offered;
+  EXPECT_TRUE(RunUntil([&] { return NoticeText(window) == engine::messages::kDownloaded + std::string(u.offered); }))
+      << NoticeText(window);
+  EXPECT_TRUE(testing::CloseAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, UnnamedDownload,
+    ::testing::Values(
+        Unnamed{"EmptyName", "attachment; filename=\"\"", "/file", "application/zip", "下载.zip"},
+        Unnamed{"OnlyDots", "attachment; filename=\"..\"", "/file", "application/pdf", "下载.pdf"},
+        Unnamed{"OnlyAPathSeparator", "attachment; filename=\"/\"", "/file", "image/png", "下载.png"},
+        Unnamed{"NoNameAtAll", nullptr, "/", "application/zip", "下载.zip"},
+        Unnamed{"ATypeWithoutExtension", "attachment; filename=\".\"", "/file", "application/octet-stream", "下载"},
+        // A name the server gave stays as it is.
+        Unnamed{"Named", "attachment; filename=\"报告.zip\"", "/file", "application/zip", "报告.zip"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop's list of recent files as another program left it: the file
+// the user saves the download over is on it, opened in a text editor.
+std::string RecentList(const std::string& uri) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
+  <bookmark href=")" + uri + R"(" added="2020-01-01T00:00:00Z" modified="2020-01-01T00:00:00Z"
+            visited="2020-01-01T00:00:00Z">
+    <info><metadata owner="http://freedesktop.org"><mime:mime-type type="application/zip"/>
+      <bookmark:applications><bookmark:application name="gedit" exec="gedit %u" modified="2020-01-01T00:00:00Z"
+        count="1"/></bookmark:applications></metadata></info>
+  </bookmark>
+</xbel>
+)";
+}
+
+// GTK asks before it saves over a file, in a dialog of its own that runs
+// a loop of its own: it is answered from within that loop.
+class ReplaceAnswered {
+ public:
+  ReplaceAnswered() {
+    source_ = g_timeout_add(20, +[](gpointer) -> gboolean {
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+          gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_ACCEPT);
+      g_list_free(windows);
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+  }
+  ~ReplaceAnswered() { g_source_remove(source_); }
+  ReplaceAnswered(const ReplaceAnswered&) = delete;
+  ReplaceAnswered& operator=(const ReplaceAnswered&) = delete;
+
+ private:
+  guint source_;
+};
+
+// Saving over a file that is on the user's recent list leaves its entry
+// there, as GTK brings it up to date: the browser takes off only an entry
+// of its own save.
+TEST(RecentList, KeepsTheUsersEntryOfAFileSavedOver) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "Home");
+  server.Handle("/file", [&](SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Disposition",
+                                "attachment; filename=\"report.zip\"");
+    soup_server_message_set_response(message, "application/zip", SOUP_MEMORY_COPY, kPayload, sizeof kPayload - 1);
+  });
+  testing::TempFolder folder("saved-over");
+  const fs::path target = folder.Path() / "saved.zip";
+  std::ofstream(target) << "the user's own";
+  char* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
+  const fs::path list = fs::path(g_get_user_data_dir()) / "recently-used.xbel";
+  fs::create_directories(list.parent_path());
+  std::ofstream(list) << RecentList(uri);
+
+  // How the entry stands after each change of the list, once every other
+  // handler has heard of the change: brought up to date by GTK, or gone.
+  struct Entry {
+    const char* uri;
+    bool updated = false;
+    bool gone = false;
+  } entry{uri};
+  GtkRecentManager* recent = gtk_recent_manager_get_default();
+  const gulong changed = g_signal_connect_after(recent, "changed", G_CALLBACK(+[](GtkRecentManager* r, gpointer data) {
+    auto* e = static_cast<Entry*>(data);
+    GtkRecentInfo* info = gtk_recent_manager_lookup_item(r, e->uri, nullptr);
+    if (!info) {
+      e->gone = true;
+      return;
+    }
+    if (gtk_recent_info_has_application(info, g_get_application_name()) &&
+        gtk_recent_info_has_application(info, "gedit"))
+      e->updated = true;
+    gtk_recent_info_unref(info);
+  }), &entry);
+
+  engine::WebKitEngine engine({server.Url("/home")});
+  auto& window = window::BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Home - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url("/file"));
+  {
+    ReplaceAnswered replace;
+    testing::SaveAs(folder.Path(), "saved.zip");
+    ASSERT_TRUE(RunUntil([&] {
+      std::ifstream in(target, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {}) == std::string(kPayload, sizeof kPayload - 1);
+    })) << "the download did not land over the file";
+  }
+  EXPECT_TRUE(RunUntil([&] { return entry.updated || entry.gone; })) << "GTK did not bring the entry up to date";
+  EXPECT_FALSE(entry.gone) << "the user's entry was taken off the list";
+  EXPECT_TRUE(entry.updated);
+  EXPECT_TRUE(testing::CloseAll());
+  g_signal_handler_disconnect(recent, changed);
+  g_free(uri);
 }
 
 }  // namespace
