@@ -23,6 +23,7 @@
 #include "engine/page/print_requests.h"
 #include "engine/page/save_questions.h"
 #include "engine/page/script_dialogs.h"
+#include "engine/page/sign_in_dialogs.h"
 #include "engine/page/tab_out.h"
 #include "engine/page_paint.h"
 #include "engine/title_wait.h"
@@ -176,6 +177,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   page::OpenLinksApart(*this);
   page::MoveFocusOnceOnTabOut(*this);
   page::ShowScriptDialogs(view_);
+  page::AskForSignIns(view_);
   page::PrintOnlyOnRequest(view_);
   page::RefusePointerLock(view_);
   page::NoticeHowToLeaveFullscreen(*this);
@@ -224,6 +226,7 @@ void WebKitComponent::Refresh() {
 void WebKitComponent::Stop() {
   Decide();
   page::CloseScriptDialog(view_);
+  page::CancelSignIns(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
@@ -251,10 +254,12 @@ void WebKitComponent::Navigate(const std::string& address) {
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
-// The user goes elsewhere: the page's dialogs do not keep the way shut, and
-// what comes may be a file the user asked for.
+// The user goes elsewhere: the page's dialogs and its questions for a
+// password do not keep the way shut, and what comes may be a file the
+// user asked for.
 void WebKitComponent::UserNavigates() {
   page::LeaveScriptDialogs(view_);
+  page::CancelSignIns(view_);
   page::AllowSaveQuestion(view_);
 }
 

@@ -26,6 +26,17 @@ inline constexpr const char* kLeaveDetail = "您所做的更改可能不会保�
 inline constexpr const char* kLeave = "离开(_L)";
 inline constexpr const char* kStay = "留下(_S)";
 
+// A server's question for a user name and password: "127.0.0.1:8080 要求登录".
+inline constexpr const char* kSignInFromHost = " 要求登录";
+inline constexpr const char* kSignInToSite = "此网站要求您提供用户名和密码。";
+inline constexpr const char* kSignInToProxy = "代理服务器要求您提供用户名和密码。";
+inline constexpr const char* kSignInNotPrivate = "您与此网站的连接不是私密连接。";
+inline constexpr const char* kSignInFailed = "用户名或密码不正确，请重试。";
+inline constexpr const char* kUserName = "用户名";
+inline constexpr const char* kPassword = "密码";
+inline constexpr const char* kSignIn = "登录(_L)";
+inline constexpr const char* kStopSignIns = "不再询问此页面";
+
 inline constexpr const char* kPrintTitle = "打印";
 
 inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
