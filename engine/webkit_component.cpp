@@ -81,6 +81,14 @@ struct WebKitComponent::Trampolines {
   static void Terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     base::FromC([&] { Of(self)->WebProcessTerminated(); });
   }
+  static gboolean EnterFullscreen(WebKitWebView*, gpointer self) {
+    Of(self)->page_fullscreen_ = true;
+    return FALSE;  // WebKit gives the page the screen
+  }
+  static gboolean LeaveFullscreen(WebKitWebView*, gpointer self) {
+    Of(self)->page_fullscreen_ = false;
+    return FALSE;
+  }
   static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
     GtkWidget* view = nullptr;
     base::FromC([&] { view = GTK_WIDGET(Of(self)->CreateRequested()); });
@@ -165,6 +173,9 @@ void WebKitComponent::Install(WebKitWebView* view) {
   g_signal_connect(view_, "notify::is-loading", G_CALLBACK(Trampolines::Loading), this);
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
+  g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(Trampolines::EnterFullscreen), this);
+  g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(Trampolines::LeaveFullscreen), this);
+  page_fullscreen_ = false;
   // The page's behaviours find the component as its view's host.
   Host(view_);
   // First of the view's features: the browser's buttons are no gesture of

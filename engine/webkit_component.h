@@ -49,6 +49,7 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   std::string LocationName() const override;
   std::string LocationURL() const override;
   bool Composing() const override;
+  bool PageFullscreen() const override { return page_fullscreen_; }
   // Every view WebKit is handed for a new window is a browser of its own.
   void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;
@@ -120,6 +121,8 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   // WebKit has told a new address while it was loading and no load of
   // ours had started: a load about to start, or a move within the page.
   bool address_moved_ = false;
+  // The page has the whole screen, from WebKit's "enter" to its "leave".
+  bool page_fullscreen_ = false;
 };
 
 }  // namespace tarvenna::engine

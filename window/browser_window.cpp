@@ -51,6 +51,7 @@ void BrowserWindow::Load() {
     WebBrowser1_NewWindow2(pp_disp, cancel);
   });
   ListenForAddressKeys();
+  ListenForFullscreenKeys();
 
   SetContent(Form());
   controls_->ShowAll();
