@@ -13,6 +13,7 @@
 
 #include "app/display_lost.h"
 #include "app/error_report.h"
+#include "app/missing_fonts.h"
 #include "base/failure.h"
 #include "base/helper_processes.h"
 #include "engine/webkit_engine.h"
@@ -58,6 +59,15 @@ void Activate(GApplication*, gpointer data) {
     started->engine->emplace();
     tarvenna::window::BrowserWindow::Create(**started->engine).Show();
   });
+  // Once the window is up: the check would hold it back, and by then the
+  // window's own texts have loaded the fonts it asks about.
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer) -> gboolean {
+        tarvenna::base::FromC([] { tarvenna::app::SayIfFontsAreMissing(); });
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 }  // namespace

@@ -72,4 +72,15 @@ inline constexpr const char* kFileNotFound = "找不到这个文件：它不存�
 inline constexpr const char* kFileUnreadable = "无法读取这个文件：您没有读取它的权限。";
 inline constexpr const char* kLoadFailed = "页面没能载入。";
 
+// Every text above, for the check at start that the desktop's fonts can
+// draw them.
+inline constexpr const char* kAll[] = {
+    kNoPageBack, kNoPageForward, kSaveTitle, kSave, kCancel, kOk, kDownloaded, kDownloadFailed,
+    kDialogFromHost, kDialogFromPage, kStopDialogs, kLeaveQuestion, kLeaveDetail, kLeave, kStay,
+    kSignInFromHost, kSignInToSite, kSignInToProxy, kSignInNotPrivate, kSignInFailed, kUserName, kPassword,
+    kSignIn, kStopSignIns, kPrintTitle, kHowToLeaveFullscreen, kFindInPage, kFindNothing, kFindOverBefore,
+    kFindOverAfter, kErrorPageTitle, kConnectionRefused, kHostNotFound, kTimedOut, kNetworkUnreachable,
+    kConnectionClosed, kConnectionReset, kBadResponse, kCertificateUntrusted, kSecureConnectionFailed,
+    kAddressRefused, kAddressUnsupported, kRedirectFailed, kFileNotFound, kFileUnreadable, kLoadFailed};
+
 }  // namespace tarvenna::engine::messages
