@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -122,8 +121,15 @@ TEST(MissingFonts, TheCheckCoversEveryOwnText) {
   const auto declared = [&](const std::string& path) {
     std::ifstream in(std::string(source) + "/" + path);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const std::regex declaration(R"(inline constexpr const char\* k\w+ =)");
-    return std::distance(std::sregex_iterator(text.begin(), text.end(), declaration), std::sregex_iterator());
+    // "inline constexpr const char* kName =", not the list itself.
+    const std::string declaration = "inline constexpr const char* k";
+    long n = 0;
+    for (auto at = text.find(declaration); at != std::string::npos; at = text.find(declaration, at + 1)) {
+      auto end = at + declaration.size();
+      while (end < text.size() && (g_ascii_isalnum(text[end]) || text[end] == '_')) ++end;
+      if (text.compare(end, 2, " =") == 0) ++n;
+    }
+    return n;
   };
   const std::set<const char*> window(std::begin(window::texts::kAll), std::end(window::texts::kAll));
   const std::set<const char*> engine(std::begin(engine::messages::kAll), std::end(engine::messages::kAll));
