@@ -21,9 +21,10 @@ namespace {
 constexpr int kWidth = 420;
 
 // What the user gives is kept in memory for as long as the browser runs:
-// the page's further requests to the same place then go signed in without
-// asking again. Kept for good, it would go to the desktop's keyring;
-// kept for this one request, every picture of the page would ask anew.
+// the page's further requests to the same place, and later visits, go
+// signed in without asking again. Kept for good, it would go to the
+// desktop's keyring. Kept for this one request, the network session would
+// still hold the signed-in state for the run; so that is what we ask for.
 constexpr WebKitCredentialPersistence kKept = WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION;
 
 struct Question {

@@ -326,6 +326,22 @@ TEST_F(SignIns, ThePasswordIsNeverShown) {
   EXPECT_TRUE(RunUntil([&] { return Shows(window, "未登录 - Tarvenna"); })) << window.Caption();
 }
 
+// Signed in once, the page's pictures from the same place come signed in
+// too, without another question: the password is kept for the session.
+TEST_F(SignIns, OneSignInServesThePagesPictures) {
+  std::string body = "<script>let shown = 0; function one() { if (++shown == 5) document.title = '图都在'; }</script>";
+  for (int i = 0; i < 5; ++i) body += "<img src='/picture?" + std::to_string(i) + "' onload='one()'>";
+  BehindPassword(server, "/album", Page("相册", body));
+  Counted counted;
+  window.WebBrowser1().Navigate(server.Url("/album"));
+  GtkWidget* dialog = WaitForSignIn();
+  ASSERT_NE(dialog, nullptr) << "no sign-in dialog of the window's own";
+  SignIn(dialog, kUser, kPassword);
+  EXPECT_TRUE(RunUntil([&] { return Shows(window, "图都在 - Tarvenna") || counted.dialogs > 1; })) << window.Caption();
+  EXPECT_EQ(counted.dialogs, 1);
+  EXPECT_TRUE(SignInDialogs().empty());
+}
+
 // Pictures that each ask: one Cancel answers the page's further questions
 // in the same load, and the server's refusal stands.
 struct Pictures {
