@@ -15,6 +15,7 @@
 
 #include "app/display_lost.h"
 #include "app/error_report.h"
+#include "app/missing_fonts.h"
 #include "base/failure.h"
 #include "base/helper_processes.h"
 #include "engine/page/messages.h"
@@ -71,6 +72,15 @@ void Activate(GApplication*, gpointer data) {
     static_cast<void>((**started->engine).Downloads().CutShort.Connect(SayCutShort));
     tarvenna::window::BrowserWindow::Create(**started->engine).Show();
   });
+  // Once the window is up: the check would hold it back, and by then the
+  // window's own texts have loaded the fonts it asks about.
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer) -> gboolean {
+        tarvenna::base::FromC([] { tarvenna::app::SayIfFontsAreMissing(); });
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ class BrowserComponent {
   // committed): until it has done, every key is the input method's.
   virtual bool Composing() const = 0;
 
+  // The page has taken the whole screen (a video, a game) and has it
+  // still; the window gives it back on Esc.
+  virtual bool PageFullscreen() const = 0;
+
   // Marks the component as a top-level browser window.
   virtual void SetRegisterAsBrowser(bool top_level) = 0;
 

@@ -24,6 +24,7 @@
 #include "engine/page/running_downloads.h"
 #include "engine/page/save_questions.h"
 #include "engine/page/script_dialogs.h"
+#include "engine/page/sign_in_dialogs.h"
 #include "engine/page/tab_out.h"
 #include "engine/page/user_gestures.h"
 #include "engine/page_paint.h"
@@ -104,6 +105,14 @@ struct WebKitComponent::Trampolines {
       if (page::TakeUserGesture(view)) opened = GTK_WIDGET(Of(self)->CreateRequested(Asker::kPage));
     });
     return opened;
+  }
+  static gboolean EnterFullscreen(WebKitWebView*, gpointer self) {
+    Of(self)->page_fullscreen_ = true;
+    return FALSE;  // WebKit gives the page the screen
+  }
+  static gboolean LeaveFullscreen(WebKitWebView*, gpointer self) {
+    Of(self)->page_fullscreen_ = false;
+    return FALSE;
   }
 };
 
@@ -186,6 +195,9 @@ void WebKitComponent::Install(WebKitWebView* view) {
   g_signal_connect(view_, "create", G_CALLBACK(Trampolines::Create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Trampolines::Terminated), this);
   g_signal_connect(view_, "close", G_CALLBACK(Trampolines::Close), this);
+  g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(Trampolines::EnterFullscreen), this);
+  g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(Trampolines::LeaveFullscreen), this);
+  page_fullscreen_ = false;
   // The page's behaviours find the component as its view's host.
   Host(view_);
   // First of the view's features: the browser's buttons are no gesture of
@@ -199,6 +211,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   page::OpenLinksApart(*this);
   page::MoveFocusOnceOnTabOut(*this);
   page::ShowScriptDialogs(view_);
+  page::AskForSignIns(view_);
   page::PrintOnlyOnRequest(view_);
   page::RefusePointerLock(view_);
   page::NoticeHowToLeaveFullscreen(*this);
@@ -248,6 +261,7 @@ void WebKitComponent::Refresh() {
 void WebKitComponent::Stop() {
   Decide();
   page::CloseScriptDialog(view_);
+  page::CancelSignIns(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 
@@ -275,10 +289,12 @@ void WebKitComponent::Navigate(const std::string& address) {
   watch_->Carry([this, uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
-// The user goes elsewhere: the page's dialogs do not keep the way shut, and
-// what comes may be a file the user asked for.
+// The user goes elsewhere: the page's dialogs and its questions for a
+// password do not keep the way shut, and what comes may be a file the
+// user asked for.
 void WebKitComponent::UserNavigates() {
   page::LeaveScriptDialogs(view_);
+  page::CancelSignIns(view_);
   page::AllowSaveQuestion(view_);
 }
 

@@ -49,6 +49,7 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   std::string LocationName() const override;
   std::string LocationURL() const override;
   bool Composing() const override;
+  bool PageFullscreen() const override { return page_fullscreen_; }
   // Every view WebKit is handed for a new window is a browser of its own.
   void SetRegisterAsBrowser(bool) override {}
   std::shared_ptr<AutomationObject> Object() override;
@@ -132,6 +133,8 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   // The address of the page whose web process has ended, until WebKit
   // holds one for the view again.
   std::string ended_address_;
+  // The page has the whole screen, from WebKit's "enter" to its "leave".
+  bool page_fullscreen_ = false;
 };
 
 }  // namespace tarvenna::engine

@@ -58,6 +58,8 @@ void TopWindow::Present() {
 
 void TopWindow::Close() { gtk_window_close(GTK_WINDOW(widget())); }
 
+void TopWindow::LeaveFullscreen() { gtk_window_unfullscreen(GTK_WINDOW(widget())); }
+
 // Asked to close, by the user, the window manager or Close(), the window
 // is hidden: left to itself GTK would destroy it, and every widget in it,
 // at once, while its owner and the controls and page it made still hold

@@ -32,6 +32,8 @@ class TopWindow : public Control {
   void Present();
   // Closes it, as the user would.
   void Close();
+  // It gives back the whole screen it took.
+  void LeaveFullscreen();
 
   // The window a GTK window is, or null.
   static TopWindow* Of(GtkWidget* window);

@@ -51,7 +51,7 @@ bool Matches(const Key& key, const GdkEventKey& event) {
 struct WindowKeys {
   std::vector<Key> wanted;
   std::function<bool()> composing_elsewhere;
-  std::function<void()> act;
+  std::function<bool()> act;
 };
 
 // Ahead of the window's own handling, which hands the key to the focused
@@ -64,8 +64,7 @@ gboolean KeyPressed(GtkWidget* window, GdkEventKey* event, gpointer data) {
   gboolean taken = FALSE;
   base::FromC([&] {
     if (ComposingIn(gtk_window_get_focus(GTK_WINDOW(window))) || keys->composing_elsewhere()) return;
-    keys->act();
-    taken = TRUE;
+    taken = keys->act();
   });
   return taken;
 }
@@ -75,6 +74,14 @@ gboolean KeyPressed(GtkWidget* window, GdkEventKey* event, gpointer data) {
 
 void ActOnWindowKeys(TopWindow& window, std::initializer_list<const char*> keys,
                      std::function<bool()> composing_elsewhere, std::function<void()> act) {
+  ActOnWindowKeysWhen(window, keys, std::move(composing_elsewhere), [act = std::move(act)] {
+    act();
+    return true;
+  });
+}
+
+void ActOnWindowKeysWhen(TopWindow& window, std::initializer_list<const char*> keys,
+                         std::function<bool()> composing_elsewhere, std::function<bool()> act) {
   auto* wanted = new WindowKeys{{}, std::move(composing_elsewhere), std::move(act)};
   for (const char* accelerator : keys) {
     Key key{0, GdkModifierType(0)};

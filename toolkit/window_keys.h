@@ -19,5 +19,9 @@ namespace tarvenna::toolkit {
 // the window.
 void ActOnWindowKeys(TopWindow& window, std::initializer_list<const char*> keys,
                      std::function<bool()> composing_elsewhere, std::function<void()> act);
+// The same for keys that are the window's only at times: act tells whether
+// it used the key; one it did not use goes on as any other key does.
+void ActOnWindowKeysWhen(TopWindow& window, std::initializer_list<const char*> keys,
+                         std::function<bool()> composing_elsewhere, std::function<bool()> act);
 
 }  // namespace tarvenna::toolkit

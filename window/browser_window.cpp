@@ -51,6 +51,7 @@ void BrowserWindow::Load() {
     WebBrowser1_NewWindow2(pp_disp, cancel);
   });
   ListenForAddressKeys();
+  ListenForFullscreenKeys();
 
   SetContent(Form());
   controls_->ShowAll();
@@ -71,7 +72,7 @@ void BrowserWindow::Form_Load() {
 
 void BrowserWindow::UpdateCaption() {
   const std::string name = WebBrowser1().LocationName();
-  SetCaption(text::IsolatedName(name) + texts::kCaptionSuffix);
+  SetCaption(text::CaptionName(name) + texts::kCaptionSuffix);
 }
 
 Controls& BrowserWindow::EnsureLoaded() {

@@ -79,6 +79,8 @@ class BrowserWindow final : public toolkit::TopWindow {
   explicit BrowserWindow(engine::ComponentFactory& factory);
   // Ctrl+L, Alt+D and F6 go to the address box.
   void ListenForAddressKeys();
+  // Esc gives back the screen a page took.
+  void ListenForFullscreenKeys();
   // The controls, the window loaded first if it was not.
   Controls& EnsureLoaded();
   // The control of a row of the layout's table.

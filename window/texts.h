@@ -21,4 +21,9 @@ inline constexpr const char* kDownloaded = "下载完成";
 inline constexpr const char* kAddressBoxName = "地址";
 inline constexpr const char* kProgressBarName = "下载进度";
 
+// Every text above, for the check at start that the desktop's fonts can
+// draw them.
+inline constexpr const char* kAll[] = {kCaption, kCaptionSuffix, kBack, kForward, kRefresh, kStop,
+                                       kHome, kGo, kDownloading, kDownloaded, kAddressBoxName, kProgressBarName};
+
 }  // namespace tarvenna::window::texts

@@ -38,6 +38,17 @@ inline constexpr const char* kLeaveDetail = "您所做的更改可能不会保�
 inline constexpr const char* kLeave = "离开(_L)";
 inline constexpr const char* kStay = "留下(_S)";
 
+// A server's question for a user name and password: "127.0.0.1:8080 要求登录".
+inline constexpr const char* kSignInFromHost = " 要求登录";
+inline constexpr const char* kSignInToSite = "此网站要求您提供用户名和密码。";
+inline constexpr const char* kSignInToProxy = "代理服务器要求您提供用户名和密码。";
+inline constexpr const char* kSignInNotPrivate = "您与此网站的连接不是私密连接。";
+inline constexpr const char* kSignInFailed = "用户名或密码不正确，请重试。";
+inline constexpr const char* kUserName = "用户名";
+inline constexpr const char* kPassword = "密码";
+inline constexpr const char* kSignIn = "登录(_L)";
+inline constexpr const char* kStopSignIns = "不再询问此页面";
+
 inline constexpr const char* kPrintTitle = "打印";
 
 inline constexpr const char* kHowToLeaveFullscreen = "按 Esc 退出全屏";
@@ -84,5 +95,18 @@ inline constexpr const char* kCrashed = "显示这个网页的进程意外结束
 inline constexpr const char* kTooMuchMemory =
     "这个网页占用的内存超过了浏览器为每个网页设定的上限。为了不让整台电脑变慢，浏览器停止了它。";
 inline constexpr const char* kEndedPageAdvice = "您可以重新加载这个网页。如果问题再次出现，请稍后再试。";
+
+// Every text above, for the check at start that the desktop's fonts can
+// draw them.
+inline constexpr const char* kAll[] = {
+    kNoPageBack, kNoPageForward, kSaveTitle, kSave, kCancel, kOk, kUnnamedDownload, kDownloading, kOfTotal,
+    kStopDownload, kDownloaded, kDownloadFailed, kDownloadCutShort,
+    kDialogFromHost, kDialogFromPage, kStopDialogs, kLeaveQuestion, kLeaveDetail, kLeave, kStay,
+    kSignInFromHost, kSignInToSite, kSignInToProxy, kSignInNotPrivate, kSignInFailed, kUserName, kPassword,
+    kSignIn, kStopSignIns, kPrintTitle, kHowToLeaveFullscreen, kFindInPage, kFindNothing, kFindOverBefore,
+    kFindOverAfter, kErrorPageTitle, kErrorPageLead, kErrorPageAdvice, kConnectionRefused, kHostNotFound, kTimedOut, kNetworkUnreachable,
+    kConnectionClosed, kConnectionReset, kBadResponse, kCertificateUntrusted, kSecureConnectionFailed,
+    kAddressRefused, kAddressUnsupported, kRedirectFailed, kFileNotFound, kFileUnreadable, kLoadFailed,
+    kCrashedTitle, kTooMuchMemoryTitle, kEndedPageLead, kCrashed, kTooMuchMemory, kEndedPageAdvice};
 
 }  // namespace tarvenna::engine::messages

@@ -7,8 +7,10 @@
 
 #include "base/failure.h"
 #include "base/attached.h"
+#include "base/or_empty.h"
 #include "engine/page/messages.h"
 #include "engine/page/page_host.h"
+#include "text/dialog_host.h"
 
 namespace tarvenna::engine::page {
 namespace {
@@ -23,6 +25,7 @@ constexpr int kMostLines = 20;
 
 // The dialogs of the page the view shows.
 struct PageDialogs {
+  std::string host;  // of the page shown, as a dialog names it
   unsigned shown = 0;
   bool stopped = false;  // the user has stopped them
   bool leaving = false;  // the user is on the way to another page
@@ -34,24 +37,13 @@ struct PageDialogs {
 
 PageDialogs& Of(gpointer view) { return base::Attached<PageDialogs>::To(view); }
 
-// The page's dialogs name where they come from, as "host:port 显示".
-std::string TitleFor(WebKitWebView* view) {
-  std::string title = messages::kDialogFromPage;
-  const char* address = webkit_web_view_get_uri(view);
-  if (GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    if (const char* host = g_uri_get_host(uri); host && *host) {
-      title = host;
-      // Appended piece by piece: GCC 12 at -O3 takes the temporary of
-      // ":" + to_string() for an overlapping copy (-Wrestrict).
-      if (g_uri_get_port(uri) != -1) {
-        title += ':';
-        title += std::to_string(g_uri_get_port(uri));
-      }
-      title += messages::kDialogFromHost;
-    }
-    g_uri_unref(uri);
-  }
-  return title;
+// The page's dialogs name the page that asks, as "host:port 显示". Its
+// host is the shown page's: while the user is on the way elsewhere, the
+// view's address is already the destination, whose name on a "leave this
+// page?" would say the question came from there.
+std::string TitleFor(const PageDialogs& page) {
+  if (page.host.empty()) return messages::kDialogFromPage;
+  return page.host + messages::kDialogFromHost;
 }
 
 // The page's text, cut short after so much with an ellipsis.
@@ -119,7 +111,7 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
                                              GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
                                              text.c_str());
   if (leave) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(window), "%s", messages::kLeaveDetail);
-  gtk_window_set_title(GTK_WINDOW(window), TitleFor(view).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), TitleFor(page).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, -1);
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT)
     gtk_dialog_add_button(GTK_DIALOG(window), leave ? messages::kStay : messages::kCancel, GTK_RESPONSE_CANCEL);
@@ -170,6 +162,7 @@ void Close(WebKitWebView* view, bool leave) {
 void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   PageDialogs& page = Of(view);
+  page.host = text::DialogHostOf(base::OrEmpty(webkit_web_view_get_uri(view)));
   page.shown = 0;
   page.stopped = page.leaving = false;
 }

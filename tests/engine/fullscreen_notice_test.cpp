@@ -1,5 +1,6 @@
 // A page that takes the whole screen gets a notice over it that tells how
-// to leave, for a few seconds; and Esc leaves.
+// to leave, for a few seconds; and Esc leaves, wherever the keyboard focus
+// is in the window.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,52 @@ TEST(FullscreenNotice, TellsHowToLeaveAndEscLeaves) {
   EXPECT_TRUE(RunUntil([] { return Notice() == nullptr; }));
   EXPECT_TRUE(testing::CloseAll());
 }
+
+// Where the keyboard focus is when the user presses Esc.
+struct Focus {
+  const char* name;
+  GtkWidget* (*widget)(BrowserWindow& window);
+};
+
+void PrintTo(const Focus& focus, std::ostream* out) { *out << focus.name; }
+
+class EscLeaves : public ::testing::TestWithParam<Focus> {};
+
+TEST_P(EscLeaves, WhereverTheFocusIs) {
+  testing::HttpServer server;
+  server.TitledPage("/home", "首页");
+  server.Page("/video",
+              "<!DOCTYPE html><html><head><meta charset=utf-8><title>视频</title></head><body style='margin:0'>"
+              "<div onclick='document.documentElement.requestFullscreen()'"
+              " style='position:fixed;inset:0;display:block;background:#234;color:#fff'>全屏播放</div>"
+              "<script>document.onfullscreenchange = () =>"
+              " document.title = document.fullscreenElement ? '全屏' : '窗口';</script></body></html>");
+  engine::WebKitEngine engine{engine::EngineSettings{server.Url("/home")}};
+  BrowserWindow& window = BrowserWindow::Create(engine);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "首页 - Tarvenna"); }));
+  window.WebBrowser1().Navigate(server.Url("/video"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "视频 - Tarvenna"); }));
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  ASSERT_TRUE(RunUntil([&] { return window.WebBrowser1().LocationName() == "全屏" && Fullscreen(window); }));
+
+  GtkWidget* focus = GetParam().widget(window);
+  gtk_widget_grab_focus(focus);
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(focus) && testing::IsActive(window); }));
+  testing::PressKey("Escape");
+  EXPECT_TRUE(RunUntil([&] { return window.WebBrowser1().LocationName() == "窗口"; }))
+      << window.WebBrowser1().LocationName();
+  EXPECT_TRUE(RunUntil([&] { return !Fullscreen(window); }));
+  EXPECT_TRUE(testing::CloseAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focused, EscLeaves,
+    ::testing::Values(Focus{"ThePage", [](BrowserWindow& w) { return testing::PageView(w); }},
+                      Focus{"TheAddressBox", [](BrowserWindow& w) { return w.Combo1().Entry(); }},
+                      Focus{"AButton", [](BrowserWindow& w) { return w.Command3().widget(); }},
+                      Focus{"GoButton", [](BrowserWindow& w) { return w.Command6().widget(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvenna

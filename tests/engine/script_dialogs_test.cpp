@@ -450,6 +450,75 @@ TEST_F(ScriptDialogs, TheUsersOwnDepartureIsAskedAbout) {
   EXPECT_TRUE(RunUntil([&] { return Shows(window, "下一页 - Tarvenna"); })) << window.Caption();
 }
 
+// A dialog names the page that asks, its IPv6 host in brackets.
+TEST_F(ScriptDialogs, NameThePageThatAsks) {
+  server.AlsoOnIpv6();
+  server.Page("/ask", Page("问", "<script>setTimeout(() => alert('你好'), 0);</script>"));
+  const struct {
+    std::string address;
+    std::string title;
+  } asking[] = {
+      {server.Url("/ask"), "127.0.0.1:" + std::to_string(server.Port()) + " 显示"},
+      {server.Ipv6Url("/ask"), "[::1]:" + std::to_string(server.Port()) + " 显示"},
+  };
+  for (const auto& page : asking) {
+    SCOPED_TRACE(page.address);
+    window.WebBrowser1().Navigate(page.address);
+    GtkWidget* dialog = WaitForDialog("你好");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), page.title);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    ASSERT_TRUE(RunUntil([] { return OpenDialogs().empty(); }));
+  }
+}
+
+// "Leave this page?" comes from the page being left, not from where the
+// user is going: another port, another host, the home page.
+struct Destination {
+  const char* name;
+  // Where the user goes from the page on the other server; null: Home.
+  std::string (*address)(const testing::HttpServer& server, const testing::HttpServer& other);
+};
+
+void PrintTo(const Destination& destination, std::ostream* out) { *out << destination.name; }
+
+class Departures : public ScriptDialogs, public ::testing::WithParamInterface<Destination> {};
+
+TEST_P(Departures, LeaveThisPageNamesThePageLeft) {
+  testing::HttpServer other;
+  other.AlsoOnIpv6();
+  other.TitledPage("/there", "那里");
+  other.Page("/keep", Page("留住", "<div onclick=\"alert('点了')\" style='" + std::string(kCover) +
+                                       "'>点</div><script>onbeforeunload = (e) => { e.preventDefault();"
+                                       " return '别走'; };</script>"));
+  window.WebBrowser1().Navigate(other.Url("/keep"));
+  ASSERT_TRUE(RunUntil([&] { return Shows(window, "留住 - Tarvenna"); }));
+  // A page asks before it is left only once the user has done something
+  // on it.
+  testing::ClickAt(testing::OnScreen(window.WebBrowser1().Widget()));
+  GtkWidget* alert = WaitForDialog("点了");
+  ASSERT_NE(alert, nullptr);
+  gtk_dialog_response(GTK_DIALOG(alert), GTK_RESPONSE_OK);
+
+  if (GetParam().address)
+    window.WebBrowser1().Navigate(GetParam().address(server, other));
+  else
+    window.Command5_Click();
+  GtkWidget* leave = WaitForDialog(engine::messages::kLeaveQuestion);
+  ASSERT_NE(leave, nullptr) << "the page was left without a question";
+  EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(leave)), "127.0.0.1:" + std::to_string(other.Port()) + " 显示");
+  gtk_dialog_response(GTK_DIALOG(leave), GTK_RESPONSE_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, Departures,
+    ::testing::Values(Destination{"AnotherPort", [](const testing::HttpServer& s,
+                                                    const testing::HttpServer&) { return s.Url("/next"); }},
+                      Destination{"AnotherHost", [](const testing::HttpServer&,
+                                                    const testing::HttpServer& o) { return o.Ipv6Url("/there"); }},
+                      Destination{"Home", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A dialog whose page goes, with its window or its web process, goes too.
 TEST_F(ScriptDialogs, GoesWithItsPage) {
   server.Page("/ask", Page("问", "<script>setTimeout(() => alert('还在吗'), 0);</script>"));

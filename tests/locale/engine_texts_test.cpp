@@ -1,10 +1,10 @@
 // What WebKit says itself follows the desktop's language: in zh_CN.UTF-8
-// its context menu and its sign-in dialog speak Chinese, in C.UTF-8
-// English (no text with an ideograph in it). Debian ships WebKit's Chinese catalogue with the engine.
+// its context menu speaks Chinese, in C.UTF-8 English (no text with an
+// ideograph in it). Debian ships WebKit's Chinese catalogue with the
+// engine. (A sign-in dialog is the browser's own, in its own words.)
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -104,25 +104,6 @@ TEST_F(EngineTexts, TheContextMenuSpeaksTheDesktopsLanguage) {
   EXPECT_TRUE(InTheDesktopsLanguage(texts)) << Joined(texts);
   testing::PressKey("Escape");
   EXPECT_TRUE(RunUntil([] { return MenuTexts().empty(); })) << "the menu stayed";
-}
-
-// A page behind a password: WebKit asks for it in a dialog of its own,
-// over the page.
-TEST_F(EngineTexts, TheSignInDialogSpeaksTheDesktopsLanguage) {
-  server.Handle("/private", [](SoupServerMessage* message) {
-    soup_message_headers_append(soup_server_message_get_response_headers(message), "WWW-Authenticate",
-                                "Basic realm=\"Tarvenna\"");
-    soup_server_message_set_status(message, SOUP_STATUS_UNAUTHORIZED, nullptr);
-  });
-  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "首页 - Tarvenna"); }));
-  window.WebBrowser1().Navigate(server.Url("/private"));
-  std::vector<std::string> texts;
-  ASSERT_TRUE(RunUntil([&] {
-    texts.clear();
-    CollectTexts(window.WebBrowser1().Widget().widget(), texts);
-    return texts.size() >= 3;
-  })) << "no sign-in dialog over the page: " << Joined(texts);
-  EXPECT_TRUE(InTheDesktopsLanguage(texts)) << Joined(texts);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class FakeComponent final : public engine::BrowserComponent {
   std::string LocationName() const override;
   std::string LocationURL() const override;
   bool Composing() const override { return composing; }
+  bool PageFullscreen() const override { return page_fullscreen; }
   void SetRegisterAsBrowser(bool top_level) override;
   std::shared_ptr<engine::AutomationObject> Object() override { return object; }
   toolkit::Control& Widget() override { return area; }
@@ -46,6 +47,7 @@ class FakeComponent final : public engine::BrowserComponent {
   std::string location_url;
   bool register_as_browser = false;
   bool composing = false;
+  bool page_fullscreen = false;
   std::shared_ptr<engine::AutomationObject> object;
   toolkit::Control area;  // a drawing area, where the page would be
 

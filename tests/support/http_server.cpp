@@ -55,6 +55,18 @@ HttpServer::~HttpServer() {
 
 std::string HttpServer::Url(const std::string& path) const { return scheme_ + HostPort(path); }
 
+void HttpServer::AlsoOnIpv6() {
+  GError* error = nullptr;
+  auto options = SOUP_SERVER_LISTEN_IPV6_ONLY;
+  if (std::string(scheme_) == "https://")
+    options = static_cast<SoupServerListenOptions>(options | SOUP_SERVER_LISTEN_HTTPS);
+  if (!soup_server_listen_local(server_, port_, options, &error)) Fail(error);
+}
+
+std::string HttpServer::Ipv6Url(const std::string& path) const {
+  return scheme_ + ("[::1]:" + std::to_string(port_)) + path;
+}
+
 std::string HttpServer::HostPort(const std::string& path) const {
   return "127.0.0.1:" + std::to_string(port_) + path;
 }

@@ -42,6 +42,10 @@ class HttpServer {
   // "127.0.0.1:PORT" + path: what a user types without a scheme.
   std::string HostPort(const std::string& path) const;
   int Port() const { return port_; }
+  // Listens on IPv6's loopback too, at the same port: then
+  // "http://[::1]:PORT" + path reaches the same pages.
+  void AlsoOnIpv6();
+  std::string Ipv6Url(const std::string& path) const;
 
   // A page with a body and content type.
   void Page(const std::string& path, const std::string& body, const std::string& type = "text/html; charset=utf-8");

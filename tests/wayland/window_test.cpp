@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -289,6 +290,66 @@ TEST_F(WaylandWindow, APageOpensANewMaximisedWindowOfItsOwn) {
   const Seen left = Look(*second);
   left.shot.Keep(TestName() + ".left");
   EXPECT_TRUE(left.place == before.place) << Describe(left.place);
+}
+
+// The title bar GTK draws on this desktop reads the caption left to right,
+// " - Tarvenna" last, whatever the page's name: a name with a right-to-left
+// override, or in a right-to-left script, draws as the same caption in
+// plain left-to-right text does.
+TEST_F(WaylandWindow, TheTitleBarReadsLeftToRightWithTheSuffixLast) {
+  const struct {
+    std::string title;  // the page's
+    std::string reads;  // what the title bar must read
+  } titles[] = {
+      {"\u202E" "efas gnp.exe", "exe.png safe - Tarvenna"},
+      {"\u05E9\u05DC\u05D5\u05DD 1", "\u202D" "1 \u05DD\u05D5\u05DC\u05E9" "\u202C - Tarvenna"},
+  };
+  for (std::size_t i = 0; i < std::size(titles); ++i)
+    server_.Page("/" + std::to_string(i), Page(titles[i].title, "#ff0000"));
+  BrowserWindow& window = ShowMaximised();
+  ASSERT_TRUE(RunUntil([&] { return testing::Shows(window, "Red - Tarvenna"); })) << window.Caption();
+  const Seen seen = Look(window);
+  const Point client = ClientOrigin(window, seen);
+  const toolkit::Rect bar{seen.place.x, seen.place.y, seen.place.width, client.y - seen.place.y};
+  ASSERT_GT(bar.height, 0) << "no title bar";
+  const auto strip = [&](const Screenshot& shot) {
+    return base::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_subpixbuf(shot.Picture(), bar.x, bar.y, bar.width, bar.height));
+  };
+  const auto same = [](GdkPixbuf* a, GdkPixbuf* b) {
+    for (int y = 0; y < gdk_pixbuf_get_height(a); ++y)
+      if (std::memcmp(gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a),
+                      gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b),
+                      static_cast<std::size_t>(gdk_pixbuf_get_width(a) * gdk_pixbuf_get_n_channels(a))) != 0)
+        return false;
+    return true;
+  };
+
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    SCOPED_TRACE(titles[i].reads);
+    // What the title bar must read, drawn from a caption in plain text.
+    // Look() has the window draw a frame and waits until the compositor
+    // shows it: a new caption alone was not drawn on this desktop.
+    const Screenshot before;
+    window.SetCaption(titles[i].reads);
+    std::optional<Screenshot> reads;
+    ASSERT_TRUE(RunUntil([&] {
+      Look(window);
+      reads.emplace();
+      return !same(strip(*reads).get(), strip(before).get());
+    })) << "the title bar never changed";
+
+    window.WebBrowser1().Navigate(server_.Url("/" + std::to_string(i)));
+    std::optional<Screenshot> drawn;
+    EXPECT_TRUE(RunUntil([&] {
+      if (window.WebBrowser1().LocationName() != titles[i].title || !window.Caption().ends_with(" - Tarvenna"))
+        return false;
+      Look(window);
+      drawn.emplace();
+      return same(strip(*drawn).get(), strip(*reads).get());
+    })) << "the title bar reads otherwise";
+    reads->Keep(TestName() + "." + std::to_string(i) + ".reads");
+    if (drawn) drawn->Keep(TestName() + "." + std::to_string(i) + ".drawn");
+  }
 }
 
 }  // namespace

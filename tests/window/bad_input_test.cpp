@@ -172,8 +172,11 @@ TEST_P(OddText, EnterCompletesRemembersAndOpensOrShowsTheError) {
   ASSERT_EQ(window.Combo1().ListCount(), 1);
   EXPECT_EQ(window.Combo1().List(0), Filled(c.entered));
   if (c.path) {
-    EXPECT_TRUE(RunUntil([&] { return testing::Shows(window, std::string(c.title) + " - Tarvenna"); }))
-        << window.Caption();
+    // The page's name, as the engine read it (the caption puts a mark of
+    // direction ahead of an Arabic one).
+    EXPECT_TRUE(RunUntil([&] {
+      return window.StatusBar1().Text() == "下载完成" && window.WebBrowser1().LocationName() == c.title;
+    })) << window.Caption();
     EXPECT_EQ(server.Requests().back(), c.path);
   } else {
     ShowsTheErrorPage();

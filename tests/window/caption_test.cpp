@@ -1,7 +1,10 @@
-// A page's name cannot fool the window's caption: bidi formatting
-// characters in a title would reorder the window's own " - Tarvenna"
-// after it ("annevraT - "), and control characters have no place in a
-// caption. Any other name gives the page's name and " - Tarvenna" exactly.
+// A page's name cannot fool the window's caption: a right-to-left name
+// would turn the whole caption around where the window manager lays it
+// out by its first strong character ("Tarvenna - exe.png"), and bidi
+// formatting characters would reorder the window's own " - Tarvenna"
+// after them ("annevraT - "). Every character of the name stays, control
+// characters too; a name that needs neither gives the page's name and
+// " - Tarvenna" exactly.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ constexpr const char* kSuffix = " - Tarvenna";
 #define RLI "\u2067"
 #define FSI "\u2068"
 #define PDI "\u2069"
+#define LRM "\u200E"
 
 struct Name {
   const char* name;
@@ -54,43 +58,49 @@ const Name kNames[] = {
     {"  spaced  ", "  spaced   - Tarvenna"},
     {"Page - Tarvenna", "Page - Tarvenna - Tarvenna"},
     {"http://127.0.0.1:8080/a?b=c", "http://127.0.0.1:8080/a?b=c - Tarvenna"},
-    {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},  // Hebrew
-    {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1 - Tarvenna"},  // Arabic
-    {"a\u200F" "b\u200E" "c", "a\u200F" "b\u200E" "c - Tarvenna"},  // marks reorder nothing after them
+    {"a" LRM "b", "a" LRM "b - Tarvenna"},
     {"\u2028", "\u2028 - Tarvenna"},
-    // Without their control characters.
-    {"a\x01" "b", "ab - Tarvenna"},
-    {"\x1B[31mred", "[31mred - Tarvenna"},
-    {"a\x7F", "a - Tarvenna"},
-    {"a\xC2\x85" "b\xC2\x9B", "ab - Tarvenna"},  // C1 controls
-    {"\x1C\x1D\x1E\x1F", " - Tarvenna"},    // paragraph and segment separators
-    // Isolated, each embedding, override and isolate closed inside.
-    {RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
-    {"evil" RLO, FSI "evil" RLO PDF PDI " - Tarvenna"},
-    {LRO "a" RLE "b", FSI LRO "a" RLE "b" PDF PDF PDI " - Tarvenna"},
-    {RLI "evil", FSI RLI "evil" PDI PDI " - Tarvenna"},
-    {LRI FSI "a", FSI LRI FSI "a" PDI PDI PDI " - Tarvenna"},
-    {RLE "\xD7\xA9" PDF, FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
-    {RLI "\xD7\xA9" PDI, FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
-    {RLE "\xD7\xA9", FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
-    {RLI "\xD7\xA9", FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
+    // Control characters stay: a window manager draws each as a box.
+    {"a\x01" "b", "a\x01" "b - Tarvenna"},
+    {"\x1B[31mred", "\x1B[31mred - Tarvenna"},
+    {"a\x7F", "a\x7F - Tarvenna"},
+    {"a\xC2\x85" "b\xC2\x9B", "a\xC2\x85" "b\xC2\x9B - Tarvenna"},  // C1 controls
+    {"\x1C\x1D\x1E\x1F", "\x1C\x1D\x1E\x1F - Tarvenna"},        // paragraph and segment separators
+    // Right to left: behind a left-to-right mark.
+    {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", LRM "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},  // Hebrew
+    {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1", LRM "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 1 - Tarvenna"},  // Arabic
+    {"a\u200F" "b" LRM "c", LRM "a\u200F" "b" LRM "c - Tarvenna"},  // a right-to-left mark
+    {"1 \xD7\xA9\x1C" "a", LRM "1 \xD7\xA9\x1C" "a - Tarvenna"},
+    // Isolated behind the mark, each embedding, override and isolate
+    // closed inside.
+    {RLO "evil", LRM FSI RLO "evil" PDF PDI " - Tarvenna"},
+    {"evil" RLO, LRM FSI "evil" RLO PDF PDI " - Tarvenna"},
+    {LRO "a" RLE "b", LRM FSI LRO "a" RLE "b" PDF PDF PDI " - Tarvenna"},
+    {RLI "evil", LRM FSI RLI "evil" PDI PDI " - Tarvenna"},
+    {LRI FSI "a", LRM FSI LRI FSI "a" PDI PDI PDI " - Tarvenna"},
+    {RLE "\xD7\xA9" PDF, LRM FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
+    {RLI "\xD7\xA9" PDI, LRM FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
+    {RLE "\xD7\xA9", LRM FSI RLE "\xD7\xA9" PDF PDI " - Tarvenna"},
+    {RLI "\xD7\xA9", LRM FSI RLI "\xD7\xA9" PDI PDI " - Tarvenna"},
     // A closing one without its opening one would close the isolate
     // around the name: it goes.
-    {PDI RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
-    {PDF PDI "a", FSI "a" PDI " - Tarvenna"},
-    {"a" PDI PDI PDI, FSI "a" PDI " - Tarvenna"},
+    {PDI RLO "evil", LRM FSI RLO "evil" PDF PDI " - Tarvenna"},
+    {PDF PDI "a", LRM FSI "a" PDI " - Tarvenna"},
+    {"a" PDI PDI PDI, LRM FSI "a" PDI " - Tarvenna"},
     // Closing an isolate closes what opened inside it; a PDF cannot close
     // an isolate.
-    {LRI RLO "a" PDI "b", FSI LRI RLO "a" PDI "b" PDI " - Tarvenna"},
-    {RLO RLI "a" PDF, FSI RLO RLI "a" PDI PDF PDI " - Tarvenna"},
-    // Both.
-    {RLO "a\x01" "b\x07", FSI RLO "ab" PDF PDI " - Tarvenna"},
+    {LRI RLO "a" PDI "b", LRM FSI LRI RLO "a" PDI "b" PDI " - Tarvenna"},
+    {RLO RLI "a" PDF, LRM FSI RLO RLI "a" PDI PDF PDI " - Tarvenna"},
+    // Control characters inside an isolated name, and a paragraph
+    // separator, which ends every embedding before it.
+    {RLO "a\x01" "b\x07", LRM FSI RLO "a\x01" "b\x07" PDF PDI " - Tarvenna"},
+    {RLO "a\xE2\x80\xA9" "b", LRM FSI RLO "a\xE2\x80\xA9" "b" PDF PDI " - Tarvenna"},
 };
 
 // Whether " - Tarvenna" at the end of the caption reads as itself where it
-// is laid out left to right, as the window's Chinese texts are: each of its
-// characters runs left to right, lies right of the one before, and nothing
-// of the name lies to its right.
+// is laid out as window managers lay out a title, in the direction of its
+// first strong character: each of its characters runs left to right, lies
+// right of the one before, and nothing of the name lies to its right.
 ::testing::AssertionResult SuffixReadsAsItself(const std::string& caption) {
   const std::string suffix = kSuffix;
   if (caption.size() < suffix.size() || caption.compare(caption.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -98,7 +108,7 @@ const Name kNames[] = {
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
   PangoLayout* layout = pango_layout_new(context);
-  pango_layout_set_auto_dir(layout, FALSE);
+  pango_layout_set_auto_dir(layout, TRUE);
   pango_layout_set_text(layout, caption.c_str(), static_cast<int>(caption.size()));
   auto place = [&](std::size_t index) {
     PangoRectangle rect;
@@ -148,15 +158,15 @@ TEST(Caption, ShowsThePageNameSoThatTheSuffixReadsAsItself) {
 TEST(Caption, BidiTitlesOfRealPages) {
   const Name titles[] = {
       {"示例页面", "示例页面 - Tarvenna"},
-      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},
-      {"a\u200F" "b", "a\u200F" "b - Tarvenna"},
-      {RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
-      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF, FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
-      {RLI "evil", FSI RLI "evil" PDI PDI " - Tarvenna"},
-      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
-      {PDI RLO "evil", FSI RLO "evil" PDF PDI " - Tarvenna"},
-      {"a" PDF LRO "b", FSI "a" LRO "b" PDF PDI " - Tarvenna"},
-      {"a\x01" "b\x7F", "ab - Tarvenna"},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", LRM "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Tarvenna"},
+      {"a\u200F" "b", LRM "a\u200F" "b - Tarvenna"},
+      {RLO "evil", LRM FSI RLO "evil" PDF PDI " - Tarvenna"},
+      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF, LRM FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
+      {RLI "evil", LRM FSI RLI "evil" PDI PDI " - Tarvenna"},
+      {RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", LRM FSI RLE "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDF PDI " - Tarvenna"},
+      {PDI RLO "evil", LRM FSI RLO "evil" PDF PDI " - Tarvenna"},
+      {"a" PDF LRO "b", LRM FSI "a" LRO "b" PDF PDI " - Tarvenna"},
+      {"a\x01" "b\x7F", "a\x01" "b\x7F - Tarvenna"},
   };
   testing::HttpServer server;
   server.TitledPage("/home", "首页");

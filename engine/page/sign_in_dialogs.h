@@ -1,0 +1,31 @@
+#pragma once
+// A server's question for a user name and password (HTTP authentication),
+// in a dialog of the window's own that holds nothing, as the page's script
+// dialogs are. Left to WebKit, its own dialog lay inside the view and
+// stayed there over every later page until it was answered, and a page
+// whose pictures each asked kept the user answering one after another.
+//
+// A question belongs to the page it came with: it goes when that page goes
+// (another page shown, the user's own navigation, the view's end). After
+// the user cancels one, the page's further questions in the same load are
+// answered at once without asking, as if cancelled too; from its second
+// question on, a dialog also offers to ask no more. One question is shown
+// at a time; the others wait their turn.
+//
+// A password the user gives is never shown, and kept by WebKit for this
+// run of the browser only, in memory: the page's further requests to the
+// same place go signed in without asking again, and nothing is written
+// (no keyring, no file).
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tarvenna::engine::page {
+
+void AskForSignIns(WebKitWebView* view);
+
+// The user goes elsewhere or stops the page: every open or waiting
+// question is cancelled, and the page's further ones too until the next
+// load starts.
+void CancelSignIns(WebKitWebView* view);
+
+}  // namespace tarvenna::engine::page
