@@ -96,7 +96,13 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine) : engine_(engine), frame_
   // a window a page asked for is exchanged at the hand-over.
   Install(NewView(engine_.Context(), engine_.ViewSettings()));
   // The window's start-up asks for the home page; it loads as the main
-  // loop turns, unless the component is handed over first.
+  // loop turns, unless the component is handed over first. With no other
+  // component there is no page that could have asked for this one's
+  // window: the home page loads at once.
+  if (engine_.Components()++ == 0) {
+    decided_ = true;
+    return;
+  }
   first_turn_.WhenIdle(
       [this] {
         decided_ = true;
@@ -185,6 +191,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
 }
 
 WebKitComponent::~WebKitComponent() {
+  --engine_.Components();
   object_->component = nullptr;
   first_turn_.Cancel();
   title_wait_.reset();

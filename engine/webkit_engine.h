@@ -48,6 +48,8 @@ class WebKitEngine final : public ComponentFactory {
   bool HardwareAcceleration() const { return hardware_acceleration_; }
   // Where the pages of closed windows go.
   ClosingPages& Closing() { return *closing_; }
+  // The components alive now: each counts itself in and out.
+  int& Components() { return components_; }
 
  private:
   EngineSettings settings_;
@@ -55,6 +57,7 @@ class WebKitEngine final : public ComponentFactory {
   bool hardware_acceleration_;
   WebKitSettings* view_settings_;
   std::unique_ptr<ClosingPages> closing_;
+  int components_ = 0;
 };
 
 }  // namespace tarvenna::engine
