@@ -27,13 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <gtkmm/application.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/togglebutton.h>
-#include <gtkmm/window.h>
 
 #include "toolkit/combo_box.h"
 #include "toolkit/style.h"
@@ -100,8 +96,14 @@ struct Opening {
 
 // One opening: the pointer onto the button, then the click; until the
 // dropped-down list has been drawn once.
+bool PopupShown(tarvenna::toolkit::ComboBox& box) {
+  gboolean shown = FALSE;
+  g_object_get(box.widget(), "popup-shown", &shown, nullptr);
+  return shown;
+}
+
 Opening Open(tarvenna::toolkit::ComboBox& box, Display* x) {
-  GtkWidget* button = DropDownButton(GTK_WIDGET(box.gobj()));
+  GtkWidget* button = DropDownButton(box.widget());
   if (!button) Fail("the box has no drop-down button");
   int origin_x = 0, origin_y = 0, in_x = 0, in_y = 0;
   GtkWidget* top = gtk_widget_get_toplevel(button);
@@ -114,7 +116,7 @@ Opening Open(tarvenna::toolkit::ComboBox& box, Display* x) {
     Fail("the pointer never came onto the button");
 
   // The list's window, made by now in either of GTK's ways of dropping down.
-  AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box.gobj()));
+  AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box.widget()));
   GtkWidget* list = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
   if (!list) Fail("the box has no list");
   GtkWidget* list_window = gtk_widget_get_toplevel(list);
@@ -134,8 +136,8 @@ Opening Open(tarvenna::toolkit::ComboBox& box, Display* x) {
   if (!RunUntil([&] { return drawn && gtk_widget_get_mapped(list_window); })) Fail("the list never dropped down");
   const Opening opening{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
   g_signal_handler_disconnect(list_window, watch);
-  box.popdown();
-  if (!RunUntil([&] { return !box.property_popup_shown().get_value() && !gtk_widget_get_mapped(list_window); }))
+  gtk_combo_box_popdown(GTK_COMBO_BOX(box.widget()));
+  if (!RunUntil([&] { return !PopupShown(box) && !gtk_widget_get_mapped(list_window); }))
     Fail("the list stayed down");
   return opening;
 }
@@ -151,17 +153,20 @@ struct Figures {
 };
 
 void Measure(int entries, Figures& figures, Display* x) {
-  Gtk::Window window;
-  window.set_default_size(1024, 768);
-  Gtk::Fixed fixed;
-  auto* box = Gtk::manage(new tarvenna::toolkit::ComboBox);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+  GtkWidget* fixed = gtk_fixed_new();
+  auto box = std::make_unique<tarvenna::toolkit::ComboBox>("地址");
   // Where the window puts the box: 240, 24, 385 x 20 pixels.
-  box->set_size_request(385, 20);
-  fixed.put(*box, 240, 24);
-  window.add(fixed);
-  window.show_all();
-  window.maximize();
-  if (!RunUntil([&] { return window.get_mapped() && window.is_active() && box->get_allocated_width() == 385; }))
+  gtk_widget_set_size_request(box->widget(), 385, 20);
+  gtk_fixed_put(GTK_FIXED(fixed), box->widget(), 240, 24);
+  gtk_container_add(GTK_CONTAINER(window), fixed);
+  gtk_widget_show_all(window);
+  gtk_window_maximize(GTK_WINDOW(window));
+  if (!RunUntil([&] {
+        return gtk_widget_get_mapped(window) && gtk_window_is_active(GTK_WINDOW(window)) &&
+               gtk_widget_get_allocated_width(box->widget()) == 385;
+      }))
     Fail("the window never came up");
   // As the user's Enter adds them: to a box on the screen, with its style,
   // each some time before the list is dropped down.
@@ -179,7 +184,8 @@ void Measure(int entries, Figures& figures, Display* x) {
   figures.first_cpu.push_back(first.cpu_ms);
   figures.again.push_back(again.ms);
   figures.again_cpu.push_back(again.cpu_ms);
-  window.hide();
+  box.reset();
+  gtk_widget_destroy(window);
 }
 
 std::string Summary(std::vector<double> values) {
@@ -201,10 +207,8 @@ int main(int argc, char** argv) {
     else counts.push_back(std::atoi(argv[i]));
   }
   if (counts.empty() || runs < 1) Fail("usage: address_list [--runs R] N...");
-  int zero = 0;
-  auto app = Gtk::Application::create(zero, argv, "org.tarvenna.bench.AddressList", Gio::APPLICATION_NON_UNIQUE);
-  app->signal_activate().connect([&] {
-    app->hold();
+  gtk_init(nullptr, nullptr);
+  {
     tarvenna::toolkit::InstallStyle();
     Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
     for (int entries : counts) {
@@ -216,7 +220,6 @@ int main(int argc, char** argv) {
                   Summary(figures.again_cpu).c_str());
       std::fflush(stdout);
     }
-    app->release();
-  });
-  return app->run();
+  }
+  return 0;
 }

@@ -121,34 +121,46 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine) : engine_(engine), frame_
   // component shows over it, come into sight with the page's view.
   widget_ = std::make_unique<toolkit::Control>(frame_);
   object_ = std::make_shared<ComponentObject>(this);
+  // The window's start-up asks for the home page; it loads as the main
+  // loop turns, unless the component is handed over first. With no other
+  // component there is no page that could have asked for this one's
+  // window: the home page loads at once.
+  decided_ = engine_.Components()++ == 0;
   // Made with the window, the view hears all the window tells it; one for
   // a window a page asked for is exchanged at the hand-over.
   Install(NewView(engine_.Context(), engine_.ViewSettings()));
-  // The window's start-up asks for the home page; it loads as the main
-  // loop turns, unless the component is handed over first.
+  if (decided_) return;
   first_turn_.WhenIdle(
       [this] {
-        decided_ = true;
-        if (home_asked_) {
-          home_asked_ = false;
-          GoHome();
-        }
+        const bool home = home_asked_;
+        Decide();
+        if (home) GoHome();
         return false;
       },
       G_PRIORITY_HIGH_IDLE);
 }
 
+// Until then its view stays out of sight: shown, WebKit starts a web
+// process for it, which a view exchanged at the hand-over never uses (the
+// next window a page opened waited half a second for it).
 void WebKitComponent::Decide() {
   decided_ = true;
   home_asked_ = false;
   first_turn_.Cancel();
+  ShowView();
+}
+
+void WebKitComponent::ShowView() {
+  if (!gtk_widget_get_no_show_all(GTK_WIDGET(view_))) gtk_widget_show(GTK_WIDGET(view_));
 }
 
 // The view it was made with has loaded nothing yet: it goes, and one made
 // with the asking page's takes its place.
 WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking, Asker asker) {
   if (decided_) return nullptr;
-  Decide();
+  decided_ = true;
+  home_asked_ = false;
+  first_turn_.Cancel();
   page_may_close_ = asker == Asker::kPage;
   Uninstall();
   Install(NewRelatedView(asking));
@@ -183,7 +195,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   for (GtkWidget* around : {GTK_WIDGET(page_), frame_}) gtk_widget_set_no_show_all(around, held_back);
   g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
   g_object_bind_property(page_, "visible", frame_, "visible", G_BINDING_SYNC_CREATE);
-  if (!held_back) gtk_widget_show(GTK_WIDGET(view_));
+  if (decided_) ShowView();
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
 
@@ -221,6 +233,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
 }
 
 WebKitComponent::~WebKitComponent() {
+  --engine_.Components();
   object_->component = nullptr;
   first_turn_.Cancel();
   title_wait_.reset();

@@ -60,6 +60,8 @@ class WebKitEngine final : public ComponentFactory {
   ClosingPages& Closing() { return *closing_; }
   // Every download, from its start to its end.
   page::RunningDownloads& Downloads() { return *downloads_; }
+  // The components alive now: each counts itself in and out.
+  int& Components() { return components_; }
 
  private:
   EngineSettings settings_;
@@ -68,6 +70,7 @@ class WebKitEngine final : public ComponentFactory {
   WebKitSettings* view_settings_;
   std::unique_ptr<ClosingPages> closing_;
   std::unique_ptr<page::RunningDownloads> downloads_;
+  int components_ = 0;
 };
 
 }  // namespace tarvenna::engine
