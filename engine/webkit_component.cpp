@@ -274,7 +274,7 @@ void WebKitComponent::Refresh() {
 void WebKitComponent::Stop() {
   Decide();
   page::CloseScriptDialog(view_);
-  page::CancelSignIns(view_);
+  page::StopSignIns(view_);
   watch_->Carry([this] { webkit_web_view_stop_loading(view_); });
 }
 

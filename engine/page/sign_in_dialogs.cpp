@@ -304,7 +304,9 @@ void AskForSignIns(WebKitWebView* view) {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(PageGone), nullptr);
 }
 
-void CancelSignIns(WebKitWebView* view) {
+void CancelSignIns(WebKitWebView* view) { SettleAll(view, Answer::kCancel); }
+
+void StopSignIns(WebKitWebView* view) {
   SettleAll(view, Answer::kCancel);
   Of(view).refused = true;
 }

@@ -23,9 +23,12 @@ namespace tarvenna::engine::page {
 
 void AskForSignIns(WebKitWebView* view);
 
-// The user goes elsewhere or stops the page: every open or waiting
-// question is cancelled, and the page's further ones too until the next
-// load starts.
+// The user goes elsewhere: every open or waiting question is cancelled.
+// The load that follows asks afresh, and its first question may come
+// before WebKit says that load has started.
 void CancelSignIns(WebKitWebView* view);
+// The user stops the page: the same, and the page's further questions are
+// refused too until the next load starts.
+void StopSignIns(WebKitWebView* view);
 
 }  // namespace tarvenna::engine::page
