@@ -140,27 +140,17 @@ WebKitComponent::WebKitComponent(WebKitEngine& engine) : engine_(engine), frame_
       G_PRIORITY_HIGH_IDLE);
 }
 
-// Until then its view stays out of sight: shown, WebKit starts a web
-// process for it, which a view exchanged at the hand-over never uses (the
-// next window a page opened waited half a second for it).
 void WebKitComponent::Decide() {
   decided_ = true;
   home_asked_ = false;
   first_turn_.Cancel();
-  ShowView();
-}
-
-void WebKitComponent::ShowView() {
-  if (!gtk_widget_get_no_show_all(GTK_WIDGET(view_))) gtk_widget_show(GTK_WIDGET(view_));
 }
 
 // The view it was made with has loaded nothing yet: it goes, and one made
 // with the asking page's takes its place.
 WebKitWebView* WebKitComponent::ShowRequested(WebKitWebView* asking, Asker asker) {
   if (decided_) return nullptr;
-  decided_ = true;
-  home_asked_ = false;
-  first_turn_.Cancel();
+  Decide();
   page_may_close_ = asker == Asker::kPage;
   Uninstall();
   Install(NewRelatedView(asking));
@@ -195,7 +185,7 @@ void WebKitComponent::Install(WebKitWebView* view) {
   for (GtkWidget* around : {GTK_WIDGET(page_), frame_}) gtk_widget_set_no_show_all(around, held_back);
   g_object_bind_property(view_, "visible", page_, "visible", G_BINDING_SYNC_CREATE);
   g_object_bind_property(page_, "visible", frame_, "visible", G_BINDING_SYNC_CREATE);
-  if (decided_) ShowView();
+  if (!held_back) gtk_widget_show(GTK_WIDGET(view_));
   watch_ = std::make_unique<CommandWatch>(view_);
   title_wait_ = std::make_unique<TitleWait>(view_, [this] { Settle(); });
 

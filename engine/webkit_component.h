@@ -99,7 +99,6 @@ class WebKitComponent final : public BrowserComponent, public page::PageHost {
   // The component has been given a page to show: it can be handed over no
   // more.
   void Decide();
-  void ShowView();
   void Install(WebKitWebView* view);
   void Uninstall();
 
