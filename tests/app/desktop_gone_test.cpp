@@ -40,19 +40,7 @@ using testing::RunUntil;
 
 constexpr const char* kHomeCaption = "Tarvenna 主页 - Tarvenna";
 
-std::string ListedId(const std::string& title) {
-  for (const testing::ListedWindow& window : testing::ListWindows())
-    if (window.title == title) return window.id;
-  return "";
-}
 
-// The program's process and those it started (by the names the kernel
-// keeps), found below the test while the program runs.
-pid_t ProgramPid() {
-  for (pid_t pid : testing::Descendants())
-    if (testing::ProcessName(pid) == "tarvenna") return pid;
-  return 0;
-}
 
 std::vector<pid_t> WebKitProcesses() {
   std::vector<pid_t> found;
@@ -85,10 +73,10 @@ TEST_F(DesktopGone, WithoutItsSessionBusTheProgramGoesOn) {
   testing::HttpServer server;
   server.TitledPage("/after", "总线之后");
   testing::Program program;
-  ASSERT_TRUE(RunUntil([&] { return !ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
+  ASSERT_TRUE(RunUntil([&] { return !testing::ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
       << program.Stderr();
 
-  const testing::ClientArea area = testing::ClientAreaOf(ListedId(kHomeCaption));
+  const testing::ClientArea area = testing::ClientAreaOf(testing::ListedId(kHomeCaption));
 
   bus.Kill();
   // Into the address box, a page to load.
@@ -96,11 +84,11 @@ TEST_F(DesktopGone, WithoutItsSessionBusTheProgramGoesOn) {
   testing::PressKey("ctrl+a");
   testing::TypeText(server.HostPort("/after"));
   testing::PressKey("Return");
-  ASSERT_TRUE(RunUntil([&] { return !ListedId("总线之后 - Tarvenna").empty() || program.Ended(); }))
+  ASSERT_TRUE(RunUntil([&] { return !testing::ListedId("总线之后 - Tarvenna").empty() || program.Ended(); }))
       << program.Stderr();
   ASSERT_FALSE(program.Ended()) << "the program ended with its bus; standard error:\n" << program.Stderr();
 
-  testing::RunTool({"wmctrl", "-i", "-c", ListedId("总线之后 - Tarvenna")});
+  testing::RunTool({"wmctrl", "-i", "-c", testing::ListedId("总线之后 - Tarvenna")});
   ASSERT_TRUE(RunUntil([&] { return program.Ended(); }, 20s));
   EXPECT_TRUE(program.ExitedWith(0)) << program.Stderr();
 }
@@ -118,9 +106,9 @@ class EndingSignal : public DesktopGone, public ::testing::WithParamInterface<En
 // program a signal ended.
 TEST_P(EndingSignal, EndsTheProgramAndAllItsProcesses) {
   testing::Program program;
-  ASSERT_TRUE(RunUntil([&] { return !ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
+  ASSERT_TRUE(RunUntil([&] { return !testing::ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
       << program.Stderr();
-  const pid_t pid = ProgramPid();
+  const pid_t pid = testing::ProgramPid();
   ASSERT_NE(pid, 0);
   const std::vector<pid_t> helpers = WebKitProcesses();
   ASSERT_FALSE(helpers.empty());

@@ -31,17 +31,7 @@ using testing::RunUntil;
 
 constexpr const char* kHomeCaption = "Tarvenna 主页 - Tarvenna";
 
-std::string ListedId(const std::string& title) {
-  for (const testing::ListedWindow& window : testing::ListWindows())
-    if (window.title == title) return window.id;
-  return "";
-}
 
-pid_t ProgramPid() {
-  for (pid_t pid : testing::Descendants())
-    if (testing::ProcessName(pid) == "tarvenna") return pid;
-  return 0;
-}
 
 std::uintmax_t SizeOf(const fs::path& path) {
   std::error_code error;
@@ -71,10 +61,10 @@ TEST_P(DownloadAtTheEnd, StopsItAndLeavesNoPartOfIt) {
                 testing::ResponseHead("application/octet-stream", "endless.bin", "Connection: close\r\n"),
                 RawServer::Then::kSendForever);
   testing::Program program;
-  ASSERT_TRUE(RunUntil([&] { return !ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
+  ASSERT_TRUE(RunUntil([&] { return !testing::ListedId(kHomeCaption).empty() || program.Ended(); }, 20s))
       << program.Stderr();
   ASSERT_FALSE(program.Ended()) << program.Stderr();
-  const std::string window = ListedId(kHomeCaption);
+  const std::string window = testing::ListedId(kHomeCaption);
   const testing::ClientArea area = testing::ClientAreaOf(window);
 
   // Typed into the address box; saved under the name offered, in the
@@ -84,7 +74,7 @@ TEST_P(DownloadAtTheEnd, StopsItAndLeavesNoPartOfIt) {
   testing::PressKey("ctrl+a");
   testing::TypeText(server.HostPort("/endless.bin"));
   testing::PressKey("Return");
-  ASSERT_TRUE(RunUntil([] { return !ListedId(engine::messages::kSaveTitle).empty(); })) << "no save dialog";
+  ASSERT_TRUE(RunUntil([] { return !testing::ListedId(engine::messages::kSaveTitle).empty(); })) << "no save dialog";
   testing::PressKey("Return");
   const fs::path file = fs::path(user.Home()) / "endless.bin";
   ASSERT_TRUE(RunUntil([&] { return SizeOf(file.string() + ".wkdownload") > 200000; }))
@@ -92,7 +82,7 @@ TEST_P(DownloadAtTheEnd, StopsItAndLeavesNoPartOfIt) {
   ASSERT_TRUE(fs::exists(file));
 
   if (GetParam().signal) {
-    const pid_t pid = ProgramPid();
+    const pid_t pid = testing::ProgramPid();
     ASSERT_NE(pid, 0);
     kill(pid, GetParam().signal);
   } else {

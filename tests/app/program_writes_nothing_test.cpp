@@ -54,11 +54,6 @@ bool Listed(const std::string& title) {
   return false;
 }
 
-std::string ListedId(const std::string& title) {
-  for (const testing::ListedWindow& window : testing::ListWindows())
-    if (window.title == title) return window.id;
-  return "";
-}
 
 // The desktop's list of recent files, as another program left it.
 constexpr const char* kRecentList = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -144,7 +139,7 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
   testing::Program program;
   ASSERT_TRUE(RunUntil([&] { return Listed(kHomeCaption) || program.Ended(); }, 20s)) << program.Stderr();
   ASSERT_FALSE(program.Ended()) << program.Stderr();
-  const testing::ClientArea area = testing::ClientAreaOf(ListedId(kHomeCaption));
+  const testing::ClientArea area = testing::ClientAreaOf(testing::ListedId(kHomeCaption));
 
   for (bool accept : {false, true}) {
     SCOPED_TRACE(accept ? "accepted" : "cancelled");
@@ -166,7 +161,7 @@ TEST_P(ProgramWritesNothing, NotWithACancelledNorWithAnAcceptedSaveDialog) {
     ASSERT_TRUE(RunUntil([] { return !Listed(engine::messages::kSaveTitle); }));
   }
 
-  testing::RunTool({"wmctrl", "-i", "-c", ListedId(kHomeCaption)});
+  testing::RunTool({"wmctrl", "-i", "-c", testing::ListedId(kHomeCaption)});
   ASSERT_TRUE(RunUntil([&] { return program.Ended(); }, 20s)) << "the program outlived its window";
   EXPECT_TRUE(program.ExitedWith(0)) << program.Stderr();
   EXPECT_TRUE(program.Complaints().empty()) << program.Stderr();

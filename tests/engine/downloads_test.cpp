@@ -192,16 +192,7 @@ TEST(DownloadQuestions, AtMostOnePerPageWithoutAClick) {
   engine::WebKitEngine engine({server.Url("/home")});
   // Each download the engine refuses ends as cancelled.
   int cancelled = 0;
-  g_signal_connect(engine.Context(), "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer count) {
-                     g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer n) {
-                                        if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                                            WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-                                          ++*static_cast<int*>(n);
-                                      }),
-                                      count);
-                   }),
-                   &cancelled);
+  testing::CountCancelledDownloads(engine.Context(), &cancelled);
   auto& window = window::BrowserWindow::Create(engine);
   window.Show();
   ASSERT_TRUE(RunUntil([&] { return window.Caption() == "Home - Tarvenna"; }));

@@ -20,6 +20,7 @@
 #include "engine/webkit_engine.h"
 #include "tests/support/browsing.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/downloads.h"
 #include "tests/support/file_chooser.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
@@ -93,16 +94,7 @@ class GesturePages : public ::testing::Test {
       soup_server_message_set_response(message, "application/zip", SOUP_MEMORY_COPY, kPayload, sizeof kPayload - 1);
     });
     // Each download the engine refuses to ask about ends as cancelled.
-    g_signal_connect(engine.Context(), "download-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer count) {
-                       g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer n) {
-                                          if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                                              WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-                                            ++*static_cast<int*>(n);
-                                        }),
-                                        count);
-                     }),
-                     &refused_downloads);
+    testing::CountCancelledDownloads(engine.Context(), &refused_downloads);
   }
   ~GesturePages() override { g_signal_handlers_disconnect_by_data(engine.Context(), &refused_downloads); }
   void TearDown() override { EXPECT_TRUE(testing::CloseAll()); }

@@ -206,6 +206,12 @@ std::vector<ListedWindow> ListWindows() {
   return windows;
 }
 
+std::string ListedId(const std::string& title) {
+  for (const ListedWindow& window : ListWindows())
+    if (window.title == title) return window.id;
+  return "";
+}
+
 ClientArea ClientAreaOf(const std::string& id) {
   std::istringstream lines(RunTool({"xwininfo", "-id", id}));
   ClientArea area{-1, -1, -1, -1};

@@ -69,6 +69,8 @@ struct ListedWindow {
   std::string title;
 };
 std::vector<ListedWindow> ListWindows();
+// The id of the listed window of that title, or "" when none is listed.
+std::string ListedId(const std::string& title);
 // The client area of a listed window, in screen coordinates.
 struct ClientArea {
   int x, y, width, height;

@@ -117,4 +117,16 @@ void DownloadRecorder::Started(WebKitWebContext*, WebKitDownload* download, gpoi
                    d);
 }
 
+void CountCancelledDownloads(WebKitWebContext* context, int* count) {
+  g_signal_connect(context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer n) {
+                     g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer n) {
+                                        if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                                            WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+                                          ++*static_cast<int*>(n);
+                                      }),
+                                      n);
+                   }),
+                   count);
+}
+
 }  // namespace tarvenna::testing

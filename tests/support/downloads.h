@@ -47,6 +47,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Counts into *count each download of the context, from now on, that
+// ends as cancelled (as one the engine refuses to ask about does).
+void CountCancelledDownloads(WebKitWebContext* context, int* count);
+
 // What WebKit says of the downloads of a context, from now on.
 class DownloadRecorder {
  public:

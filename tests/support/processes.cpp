@@ -78,6 +78,12 @@ std::string ProcessName(pid_t pid) {
   return name;
 }
 
+pid_t ProgramPid() {
+  for (pid_t pid : Descendants())
+    if (ProcessName(pid) == "tarvenna") return pid;
+  return 0;
+}
+
 std::string Namespace(pid_t pid, const std::string& kind) {
   std::error_code error;
   const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/" + kind, error);

@@ -15,6 +15,9 @@ std::vector<pid_t> Descendants();
 std::vector<pid_t> WebProcesses();
 // The name the kernel keeps for a process ("bwrap"), or "" once it is gone.
 std::string ProcessName(pid_t pid);
+// The browser's own process below this one (the program a test runs), or
+// 0 while there is none.
+pid_t ProgramPid();
 // The namespace a process is in, as its /proc/<pid>/ns/<kind> link reads
 // ("mnt:[4026531841]"), or "" when it cannot be read.
 std::string Namespace(pid_t pid, const std::string& kind);
