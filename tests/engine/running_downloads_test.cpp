@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/page/messages.h"
@@ -18,6 +19,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/raw_server.h"
+#include "tests/support/widgets.h"
 #include "window/browser_window.h"
 
 namespace tarvenna {
@@ -151,6 +153,38 @@ TEST_F(RunningDownloads, StoppedWithItsWindow) {
   EXPECT_TRUE(RunUntil([&] { return server.OpenConnections() == 0; })) << "the server is still sending";
   EXPECT_TRUE(RunUntil([&] { return testing::FilesUnder(folder.Path()).empty(); }))
       << testing::FilesUnder(folder.Path()).front();
+}
+
+// At the window's other sizes, restored (its small size of the start) and
+// 800 wide, the running notice stays over what the user sees of the page,
+// and its 取消 still stops the download.
+TEST_F(RunningDownloads, SeenAndStoppedAtEverySize) {
+  server.Answer("/endless.bin", testing::ResponseHead(kType, "endless.bin", kEndless), RawServer::Then::kSendForever);
+  Download("/endless.bin", "endless.bin");
+  ASSERT_TRUE(RunUntil([&] { return downloads.Last() && downloads.Last()->received > 100000; }));
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int width;
+  } sizes[] = {
+      {"restored", [&] { gtk_window_unmaximize(testing::GtkWindowOf(window)); }, 312},
+      {"800-wide", [&] { gtk_window_resize(testing::GtkWindowOf(window), 800, 560); }, 800},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    size.make();
+    ASSERT_TRUE(RunUntil([&] {
+      const auto notices = testing::DownloadNotices(window);
+      return window.Form().Width() == size.width && notices.size() == 1 && notices[0].stop &&
+             gtk_widget_get_allocated_width(notices[0].line) > 1;
+    }));
+    ExpectOverThePage(window, testing::DownloadNotices(window)[0].line);
+    testing::Screenshot(std::string("download-running-") + size.name);
+  }
+  testing::ClickAt(testing::OnScreen(testing::DownloadNotices(window)[0].stop));
+  ASSERT_TRUE(RunUntil([&] { return downloads.Last()->finished; })) << "取消 did not stop it";
+  EXPECT_TRUE(downloads.Last()->cancelled);
+  EXPECT_TRUE(RunUntil([&] { return testing::FilesUnder(folder.Path()).empty(); }));
 }
 
 struct Cut {
